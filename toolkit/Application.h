@@ -1,0 +1,30 @@
+#pragma once
+// Application-wide toolkit set-up, done once before the window is created.
+
+#include <QFont>
+
+class QApplication;
+
+namespace tk {
+
+// The face the window asks for. It is not on Linux: InstallFonts() maps it onto
+// the metric-compatible IPAPGothic (fonts-ipafont-gothic), then onto the
+// system's Japanese sans faces, so Japanese text never renders as boxes.
+inline constexpr const char* kWindowFace = "ＭＳ Ｐゴシック";
+inline constexpr int kWindowFontPixels = 12;
+inline constexpr int kLabelFontPixels = 16;
+
+void InstallFonts();
+QFont WindowFont();  // kWindowFace, 12 px, regular
+QFont LabelFont();   // kWindowFace, 16 px, bold
+
+// Tooltips: shown after 500 ms at rest (at once when moving on from another
+// hinted control while one shows), hidden after 2500 ms or on leaving; none on
+// disabled controls.
+inline constexpr int kTooltipDelayMs = 500;
+inline constexpr int kTooltipDurationMs = 2500;
+
+// Installs the style (tooltip timing, slider thumb) and the tooltip filter.
+void InstallToolkit(QApplication& app);
+
+}  // namespace tk
