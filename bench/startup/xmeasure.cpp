@@ -360,7 +360,7 @@ void MeasureClicks(const Options& options)
     const int left = originX + slider.x + 5;
     const auto quiet = milliseconds(4);
     std::vector<double> latencies;
-    int missed = 0;
+    int missed = 0, missedInARow = 0;
     for (int i = 0; i < options.clicks; ++i) {
         XTestFakeMotionEvent(dpy, -1, i % 2 == 0 ? right : left, y, CurrentTime);
         XFlush(dpy);
@@ -374,10 +374,13 @@ void MeasureClicks(const Options& options)
         XEvent event;
         while (!swatchHit && NextEvent(event, sent + std::chrono::seconds(1))) Dispatch(event);
         if (childGone) Fail("%s exited while being clicked", options.program[0]);
-        if (swatchHit)
+        if (swatchHit) {
             latencies.push_back(Ms(*swatchHit - sent).count());
-        else
+            missedInARow = 0;
+        } else {
             ++missed;
+            if (++missedInARow == 5) Fail("five clicks in a row left the swatch of %s untouched", options.program[0]);
+        }
         PumpUntilQuiet(quiet, Clock::now() + milliseconds(500));
     }
     MovePointerAway();
