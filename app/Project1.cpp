@@ -1,0 +1,25 @@
+// The program: starts the toolkit, shows the one window, runs until it closes.
+// It reads no arguments, environment or files of its own and writes nothing.
+
+#include "toolkit/Application.h"
+#include "toolkit/ClipboardKeeper.h"
+#include "ui/Unit1.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    // The title of the error box and the task bar: the window's caption.
+    QApplication::setApplicationDisplayName(QStringLiteral("むにゃこカラーピッカー"));
+    tk::InstallFonts();
+    tk::InstallToolkit(application);
+
+    TForm1 form;
+    Form1 = &form;
+    form.show();
+    const int status = QApplication::exec();
+    Form1 = nullptr;
+    tk::KeepClipboardAfterExit();
+    return status;
+}

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The real program under a real X server (run through scripts/with-xvfb on a
+# 1280x1024 screen): the window maps at its client size, centred, fixed size,
+# with the Japanese caption; every way of closing it ends the program with
+# exit code 0. Leaves a screenshot in SHOTS for a person to look at.
+# Usage: window_test.sh PROGRAM SEND_DELETE SHOTS_DIR
+set -euo pipefail
+program=$1 send_delete=$2 shots=$3
+caption='むにゃこカラーピッカー'
+mkdir -p "$shots"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+pid=
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; }
+trap cleanup EXIT
+
+start() {
+    "$program" & pid=$!
+    for _ in $(seq 100); do
+        wid=$(xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | head -n1 || true)
+        [ -n "$wid" ] && return 0
+        sleep 0.1
+    done
+    echo "FAIL: the window never mapped"; exit 1
+}
+
+# Waits for the program to end; prints its exit status, or "running".
+finish() {
+    for _ in $(seq 50); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            local status=0
+            wait "$pid" || status=$?
+            pid=
+            echo "$status"; return
+        fi
+        sleep 0.1
+    done
+    echo running
+}
+
+start
+info=$(xwininfo -id "$wid")
+field() { awk -F: -v k="$1" '$1 ~ k { gsub(/ /, "", $2); print $2 }' <<<"$info"; }
+[ "$(field 'Width')" = 536 ] || fail "width $(field 'Width'), want 536"
+[ "$(field 'Height')" = 195 ] || fail "height $(field 'Height'), want 195"
+# Centred on the 1280x1024 screen: (1280 - 536) / 2, (1024 - 195) / 2.
+[ "$(field 'Absolute upper-left X')" = 372 ] || fail "left $(field 'Absolute upper-left X'), want 372"
+[ "$(field 'Absolute upper-left Y')" = 414 ] || fail "top $(field 'Absolute upper-left Y'), want 414"
+hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
+grep -q 'minimum size: 536 by 195' <<<"$hints" || fail "no minimum size hint 536x195: $hints"
+grep -q 'maximum size: 536 by 195' <<<"$hints" || fail "no maximum size hint 536x195: $hints"
+name=$(xprop -id "$wid" -notype _NET_WM_NAME)
+grep -qF "\"$caption\"" <<<"$name" || fail "caption is $name"
+sleep 0.3
+xwd -silent -id "$wid" | convert xwd:- "$shots/window.png" || fail "no screenshot"
+
+# The close box, Alt+F4 and the window menu's Close all send WM_DELETE_WINDOW.
+"$send_delete" "$wid"
+status=$(finish)
+[ "$status" = 0 ] || fail "closing with WM_DELETE_WINDOW gave '$status', want exit code 0"
+
+# The Quit button ends it the same way.
+start
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+xdotool mousemove $((X + 60)) $((Y + 172)) click 1
+status=$(finish)
+[ "$status" = 0 ] || fail "Quit gave '$status', want exit code 0"
+
+# Two instances run side by side, each with its own window.
+start; first=$pid; pid=
+start; second=$pid
+[ "$(xdotool search --onlyvisible --name "^${caption}\$" | wc -l)" = 2 ] || fail "two instances did not give two windows"
+kill "$first" "$second" 2>/dev/null || true
+wait "$first" "$second" 2>/dev/null || true
+pid=
+
+if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; exit 1; fi
+echo "window checks passed"

@@ -1,0 +1,96 @@
+#pragma once
+// The picker's one window: three channel rows (slider, integer field with its
+// spinner, fraction field), the swatch, the colour dialog, the filter and
+// transmit toggles, and the POV-Ray colour expression with Copy and Quit.
+//
+// The integer fields hold each channel's value of record; every other control
+// follows them through the change handlers below, which the toolkit calls
+// synchronously, nested inside the assignments that cause them.
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace tk {
+class Bevel;
+class ColorDialog;
+class Edit;
+class PaintBox;
+class ScrollBar;
+class UpDown;
+}  // namespace tk
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    tk::PaintBox* PaintBox1;
+    QPushButton* Button1;
+    tk::Edit* Edit1;
+    tk::ColorDialog* ColorDialog1;
+    tk::ScrollBar* ScrollBar1;
+    QLabel* Label1;
+    tk::Edit* Edit2;
+    tk::UpDown* UpDown1;
+    QLabel* Label2;
+    QLabel* Label3;
+    tk::ScrollBar* ScrollBar2;
+    tk::ScrollBar* ScrollBar3;
+    tk::Edit* Edit3;
+    tk::Edit* Edit4;
+    tk::UpDown* UpDown2;
+    tk::UpDown* UpDown3;
+    tk::Edit* Edit5;
+    tk::Edit* Edit6;
+    tk::Edit* Edit7;
+    QCheckBox* CheckBox1;
+    QCheckBox* CheckBox2;
+    tk::Edit* Edit8;
+    tk::Edit* Edit9;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    tk::Bevel* Bevel1;
+    tk::Bevel* Bevel2;
+
+    void ScrollBar1Change(QObject* Sender);
+    void Edit2Change(QObject* Sender);
+    void Edit2Enter(QObject* Sender);
+    void ScrollBar2Change(QObject* Sender);
+    void ScrollBar3Change(QObject* Sender);
+    void Edit3Enter(QObject* Sender);
+    void Edit4Enter(QObject* Sender);
+    void Edit3Change(QObject* Sender);
+    void Edit4Change(QObject* Sender);
+    void Edit5Enter(QObject* Sender);
+    void Edit6Enter(QObject* Sender);
+    void Edit7Enter(QObject* Sender);
+    void Edit5Exit(QObject* Sender);
+    void Edit6Exit(QObject* Sender);
+    void Edit7Exit(QObject* Sender);
+    void PaintBox1Paint(QObject* Sender);
+    void Button1Click(QObject* Sender);
+    void CheckBox1Click(QObject* Sender);
+    void CheckBox2Click(QObject* Sender);
+    void Edit8Change(QObject* Sender);
+    void Edit9Change(QObject* Sender);
+    void Button2Click(QObject* Sender);
+    void Button3Click(QObject* Sender);
+
+private:
+    void createSwatchAndButtons();
+    void createChannelRows();
+    void createFilterAndTransmit();
+    void createExpression();
+    void orderTabs();
+    void bindHandlers();
+
+    // One row's handling, shared by the three rows.
+    void ChannelChange(tk::Edit* integer, tk::ScrollBar* slider, tk::Edit* fraction, const QString& saved);
+    void FractionExit(tk::Edit* fraction, tk::Edit* integer, const QString& saved);
+    void RebuildExpression();
+};
+
+extern TForm1* Form1;
