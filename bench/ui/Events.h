@@ -1,42 +1,30 @@
 #pragma once
-// Shared by the per-event benchmarks. Every figure is the time from handing one
-// event to a shown, active window until the repaints it posted have run,
-// offscreen; pairs are named NAME/floor and NAME/picker.
+// The per-event benchmarks, written once and run on two windows: the picker's
+// and a plain-Qt floor doing the same visible work. Each figure is the time
+// from handing one event to the shown, active window until the repaints it
+// posted have run, offscreen; they are registered as NAME/HALF.
 
-#include <QCoreApplication>
-#include <benchmark/benchmark.h>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QWidget>
 
-#include <chrono>
-
-class QWidget;
+#include <memory>
 
 namespace bench {
 
-// Shows the window and makes it the active one, so that focus moves as under
-// a user; false when the platform did not activate it.
-bool ShowActive(QWidget& window);
+// The red row and the swatch of the window under test.
+struct Row {
+    QScrollBar* slider = nullptr;
+    QLineEdit* integer = nullptr;
+    QLineEdit* fraction = nullptr;
+    long swatchPaints = 0;  // the window counts its swatch's paint events here
+};
 
-// Per iteration i: setup(i) and its repaints untimed, then event(i) and its
-// repaints timed; check(i) names what the event failed to do, or is nullptr.
-template <class Setup, class Event, class Check>
-void TimeEvents(benchmark::State& state, Setup setup, Event event, Check check)
-{
-    long i = 0;
-    for (auto _ : state) {
-        setup(i);
-        QCoreApplication::sendPostedEvents();
-        const auto start = std::chrono::steady_clock::now();
-        event(i);
-        QCoreApplication::sendPostedEvents();
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        if (const char* error = check(i)) {
-            state.SkipWithError(error);
-            break;
-        }
-        ++i;
-    }
-}
+// Builds the window, its red channel at 0, and points `row` into it.
+using MakeWindow = std::unique_ptr<QWidget> (*)(Row& row);
+
+// Registers slider_step/HALF, typed_digit/HALF and fraction_exit/HALF.
+void RegisterEvents(const char* half, MakeWindow make);
 
 void RegisterFloorBenchmarks();
 void RegisterPickerBenchmarks();

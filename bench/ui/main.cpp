@@ -3,15 +3,7 @@
 #include "Events.h"
 
 #include <QApplication>
-#include <QWidget>
-
-bool bench::ShowActive(QWidget& window)
-{
-    window.show();
-    window.activateWindow();
-    QCoreApplication::processEvents();
-    return QApplication::activeWindow() == &window;
-}
+#include <benchmark/benchmark.h>
 
 int main(int argc, char** argv)
 {
