@@ -1,0 +1,218 @@
+// What a user pastes renders as the colour they set: the real program on a
+// real X server (run through scripts/with-xvfb), driven with real input
+// (xdotool), its expression taken from the real clipboard (xclip) and
+// rendered by POV-Ray.
+// Usage: povray_paste_tests PROGRAM [gtest options]
+#include "Expect.h"
+#include "Mixing.h"
+#include "Render.h"
+#include "Spawn.h"
+
+#include "logic/Conversions.h"
+#include "logic/Expression.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <charconv>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace povray_test {
+namespace {
+
+std::string gProgram;
+
+const std::string kCaption = "むにゃこカラーピッカー";
+
+// The middle of each control, in client coordinates.
+struct Point {
+    int x, y;
+};
+constexpr Point kRedField{376, 26};
+constexpr Point kGreenField{376, 58};
+constexpr Point kBlueField{376, 90};
+constexpr Point kFilterBox{144, 120};
+constexpr Point kTransmitBox{312, 120};
+constexpr Point kFilterField{220, 122};
+constexpr Point kTransmitField{388, 122};
+constexpr Point kCopyButton{60, 140};
+
+// How often to look again for something the program does in its own time.
+constexpr int kAttempts = 100;
+constexpr auto kPause = std::chrono::milliseconds(100);
+
+Finished Xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    return Run(args);
+}
+
+int ShellValue(const std::string& text, const std::string& key) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(key + "=", 0) != 0) continue;
+        int value = 0;
+        std::from_chars(line.data() + key.size() + 1, line.data() + line.size(), value);
+        return value;
+    }
+    return -1;
+}
+
+// One running picker window, ended when the test is done with it.
+class Picker {
+public:
+    Picker() : pid_(Start({gProgram})) {}
+    ~Picker() { Stop(pid_); }
+    Picker(const Picker&) = delete;
+    Picker& operator=(const Picker&) = delete;
+
+    // The window is mapped and where it is is known.
+    bool Find() {
+        for (int i = 0; i < kAttempts && window_.empty(); ++i) {
+            const Finished found = Xdotool({"search", "--onlyvisible", "--name", "^" + kCaption + "$"});
+            if (found.status == 0) window_ = found.output.substr(0, found.output.find('\n'));
+            if (window_.empty()) std::this_thread::sleep_for(kPause);
+        }
+        if (window_.empty()) return false;
+        const Finished geometry = Xdotool({"getwindowgeometry", "--shell", window_});
+        left_ = ShellValue(geometry.output, "X");
+        top_ = ShellValue(geometry.output, "Y");
+        return geometry.status == 0 && left_ >= 0 && top_ >= 0;
+    }
+
+    void Click(Point at) {
+        const Finished done = Xdotool({"mousemove", std::to_string(left_ + at.x), std::to_string(top_ + at.y),
+                                       "click", "1"});
+        EXPECT_EQ(done.status, 0) << done.output;
+    }
+
+    // As a user types: click into the field, select all, type, Tab away.
+    void Type(Point field, const std::string& text) {
+        Click(field);
+        const Finished done = Xdotool({"key", "--clearmodifiers", "ctrl+a", "type", "--delay", "5", text});
+        EXPECT_EQ(done.status, 0) << done.output;
+        const Finished tab = Xdotool({"key", "Tab"});
+        EXPECT_EQ(tab.status, 0) << tab.output;
+    }
+
+    // Clicks Copy and reads the clipboard once the program has taken it
+    // over, that is once it no longer holds `before`.
+    std::string Copy(const std::string& before) {
+        Click(kCopyButton);
+        std::string text = before;
+        for (int i = 0; i < kAttempts && text == before; ++i) {
+            // Only stdout: while nobody owns the clipboard xclip explains so on stderr.
+            RunOptions quiet;
+            quiet.discardErrors = true;
+            const Finished pasted = Run({"xclip", "-o", "-selection", "clipboard"}, quiet);
+            if (pasted.status == 0) text = pasted.output;
+            if (text == before) std::this_thread::sleep_for(kPause);
+        }
+        return text;
+    }
+
+private:
+    pid_t pid_;
+    std::string window_;
+    int left_ = -1, top_ = -1;
+};
+
+struct State {
+    int red, green, blue;
+    bool filter;
+    const char* filterText;
+    bool transmit;
+    const char* transmitText;
+};
+
+std::string Describe(const State& state) {
+    std::ostringstream text;
+    text << "channels " << state.red << ", " << state.green << ", " << state.blue;
+    if (state.filter) text << ", F " << state.filterText;
+    if (state.transmit) text << ", T " << state.transmitText;
+    return text.str();
+}
+
+TEST(Paste, RendersAsTheColourTheUserSet) {
+    // clang-format off
+    const std::vector<State> states = {
+        // red green blue  F      filter  T      transmit
+        {255,  128,   0,   false, "",     false, ""},
+        {255,  128,   0,   true,  "0.5",  false, ""},
+        {1,    2,     3,   true,  "0.5",  true,  "0.25"},
+        {1,    2,     3,   false, "0.5",  true,  "0.25"},
+        {200,  100,   50,  true,  "0",    true,  "0"},
+    };
+    // clang-format on
+
+    Picker picker;
+    ASSERT_TRUE(picker.Find()) << "no window captioned " << kCaption;
+
+    // What the window holds now; it starts black with both boxes clear.
+    State shown{0, 0, 0, false, nullptr, false, nullptr};
+    std::string clipboard;
+    std::vector<std::string> pasted;
+    for (const State& state : states) {
+        SCOPED_TRACE(Describe(state));
+        if (state.red != shown.red) picker.Type(kRedField, std::to_string(state.red));
+        if (state.green != shown.green) picker.Type(kGreenField, std::to_string(state.green));
+        if (state.blue != shown.blue) picker.Type(kBlueField, std::to_string(state.blue));
+        if (state.filter != shown.filter) picker.Click(kFilterBox);
+        if (state.filter && (shown.filterText == nullptr || std::string(state.filterText) != shown.filterText))
+            picker.Type(kFilterField, state.filterText);
+        if (state.transmit != shown.transmit) picker.Click(kTransmitBox);
+        if (state.transmit && (shown.transmitText == nullptr || std::string(state.transmitText) != shown.transmitText))
+            picker.Type(kTransmitField, state.transmitText);
+        shown = {state.red,
+                 state.green,
+                 state.blue,
+                 state.filter,
+                 state.filter ? state.filterText : shown.filterText,
+                 state.transmit,
+                 state.transmit ? state.transmitText : shown.transmitText};
+
+        const std::string text = picker.Copy(clipboard);
+        ASSERT_NE(text, clipboard) << "the clipboard did not change after Copy";
+        clipboard = text;
+
+        ExpressionInputs inputs;
+        inputs.filter = state.filter;
+        inputs.transmit = state.transmit;
+        inputs.red = FormatFraction(state.red);
+        inputs.green = FormatFraction(state.green);
+        inputs.blue = FormatFraction(state.blue);
+        inputs.filterText = state.filterText;
+        inputs.transmitText = state.transmitText;
+        // Only text the picker itself builds goes into a scene.
+        ASSERT_EQ(text, ExpressionText(inputs));
+        pasted.push_back(text);
+    }
+
+    const Rendering rendering = RenderPatches(pasted, kBackdrop);
+    ASSERT_EQ(rendering.status, 0) << rendering.scene << rendering.output;
+    ASSERT_EQ(rendering.failure, "") << rendering.scene;
+    EXPECT_EQ(Complaints(rendering.output), std::vector<std::string>{}) << rendering.scene;
+    ASSERT_EQ(rendering.patches.size(), states.size());
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const State& s = states[i];
+        SCOPED_TRACE("pasted " + pasted[i]);
+        const double filter = s.filter ? TableNumber(s.filterText) : 0.0;
+        const double transmit = s.transmit ? TableNumber(s.transmitText) : 0.0;
+        ExpectPixel(rendering.patches[i], {s.red, s.green, s.blue, filter, transmit}, kBackdrop);
+    }
+}
+
+}  // namespace
+}  // namespace povray_test
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s PROGRAM [gtest options]\n", argv[0]);
+        return 2;
+    }
+    povray_test::gProgram = argv[1];
+    return RUN_ALL_TESTS();
+}
