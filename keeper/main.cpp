@@ -1,0 +1,376 @@
+// povcolor-clipboard-keeper: keeps the picker's copied text on the X11
+// CLIPBOARD after the picker has exited, where no clipboard manager runs.
+//
+// Usage: povcolor-clipboard-keeper OWNER
+//   standard input   the text, UTF-8, read to its end; at most
+//                    keeper::kMaxTextBytes, never empty
+//   OWNER            decimal id of the window that must own CLIPBOARD at the
+//                    moment of the take-over, 0 for no owner at all. The
+//                    keeper never takes the clipboard from anyone else, so it
+//                    cannot overwrite a newer copy made in the meantime.
+//   standard output  the line "owned" once the keeper owns CLIPBOARD, then
+//                    closed.
+// It serves TARGETS, MULTIPLE, TIMESTAMP, UTF8_STRING, TEXT and, when every
+// character lies in Latin-1, STRING; TEXT comes as STRING when it can, else
+// as UTF8_STRING. Every other target is refused. It exits at once when
+// another client takes the clipboard (status 0) or the X connection breaks
+// (status 2). Status 1: bad arguments or text; 3: the clipboard had changed
+// hands before the take-over. Apart from a usage note on bad arguments it
+// writes nothing else, and it opens no file.
+
+#include "keeper/Text.h"
+
+#include <xcb/xcb.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kExitLost = 0;
+constexpr int kExitBadInput = 1;
+constexpr int kExitNoDisplay = 2;
+constexpr int kExitChangedHands = 3;
+
+constexpr std::string_view kName = "povcolor-clipboard-keeper";
+
+// A MULTIPLE request names its conversions in a property; more than this many
+// is not a real client.
+constexpr std::uint32_t kMaxMultiplePairs = 64;
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+std::optional<std::string> ReadText(int fd)
+{
+    std::string text(keeper::kMaxTextBytes + 1, '\0');
+    std::size_t filled = 0;
+    while (filled < text.size()) {
+        const ssize_t n = read(fd, text.data() + filled, text.size() - filled);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        filled += static_cast<std::size_t>(n);
+    }
+    if (filled == 0 || filled > keeper::kMaxTextBytes)
+        return std::nullopt;
+    text.resize(filled);
+    return text;
+}
+
+std::optional<xcb_window_t> ParseWindow(std::string_view arg)
+{
+    xcb_window_t window = 0;
+    const auto [end, error] = std::from_chars(arg.data(), arg.data() + arg.size(), window);
+    if (error != std::errc() || end != arg.data() + arg.size())
+        return std::nullopt;
+    return window;
+}
+
+struct Atoms {
+    xcb_atom_t clipboard = XCB_NONE;
+    xcb_atom_t targets = XCB_NONE;
+    xcb_atom_t multiple = XCB_NONE;
+    xcb_atom_t timestamp = XCB_NONE;
+    xcb_atom_t utf8String = XCB_NONE;
+    xcb_atom_t text = XCB_NONE;
+    xcb_atom_t atomPair = XCB_NONE;
+    xcb_atom_t netWmPid = XCB_NONE;
+};
+
+std::optional<Atoms> InternAtoms(xcb_connection_t* c)
+{
+    Atoms atoms;
+    const std::array<std::pair<const char*, xcb_atom_t*>, 8> wanted{{
+        {"CLIPBOARD", &atoms.clipboard},
+        {"TARGETS", &atoms.targets},
+        {"MULTIPLE", &atoms.multiple},
+        {"TIMESTAMP", &atoms.timestamp},
+        {"UTF8_STRING", &atoms.utf8String},
+        {"TEXT", &atoms.text},
+        {"ATOM_PAIR", &atoms.atomPair},
+        {"_NET_WM_PID", &atoms.netWmPid},
+    }};
+    std::array<xcb_intern_atom_cookie_t, wanted.size()> cookies{};
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const char* name = wanted[i].first;
+        cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    }
+    bool complete = true;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const Reply<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(c, cookies[i], nullptr)};
+        if (reply)
+            *wanted[i].second = reply->atom;
+        else
+            complete = false;
+    }
+    if (!complete)
+        return std::nullopt;
+    return atoms;
+}
+
+// An unmapped window that owns the selection and names the keeper, so that
+// `xprop` and the tests can tell whose it is.
+xcb_window_t CreateOwnerWindow(xcb_connection_t* c, const xcb_screen_t& screen, const Atoms& atoms)
+{
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen.root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms.netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
+    std::array<char, 256> host{};
+    if (gethostname(host.data(), host.size() - 1) == 0) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(std::strlen(host.data())), host.data());
+    }
+    // WM_CLASS is instance and class, each ended by a zero byte.
+    const std::string wmClass = std::string(kName) + '\0' + std::string(kName) + '\0';
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(wmClass.size()), wmClass.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<std::uint32_t>(kName.size()), kName.data());
+    return window;
+}
+
+// The server's current time. Taking a selection at CurrentTime is what the
+// conventions forbid, since requests stamped before the take-over could then
+// not be told apart; a property change reports a real timestamp.
+std::optional<xcb_timestamp_t> ServerTime(xcb_connection_t* c, xcb_window_t window)
+{
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(c);
+    while (const Reply<xcb_generic_event_t> event{xcb_wait_for_event(c)}) {
+        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
+            continue;
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+        if (notify->window == window && notify->atom == XCB_ATOM_WM_NAME)
+            return notify->time;
+    }
+    return std::nullopt;
+}
+
+class Keeper {
+public:
+    Keeper(xcb_connection_t* c, xcb_window_t window, const Atoms& atoms, std::string utf8)
+        : c_(c), window_(window), atoms_(atoms), utf8_(std::move(utf8)), latin1_(keeper::ToLatin1(utf8_))
+    {
+    }
+
+    enum class Taken { kYes, kChangedHands, kNoDisplay };
+
+    // Takes CLIPBOARD if `expectedOwner` still owns it; the server is grabbed
+    // so that nobody can copy between the look and the take.
+    Taken TakeOver(xcb_window_t expectedOwner)
+    {
+        const std::optional<xcb_timestamp_t> now = ServerTime(c_, window_);
+        if (!now)
+            return Taken::kNoDisplay;
+        since_ = *now;
+        xcb_grab_server(c_);
+        const Reply<xcb_get_selection_owner_reply_t> before{
+            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atoms_.clipboard), nullptr)};
+        if (before && before->owner == expectedOwner)
+            xcb_set_selection_owner(c_, window_, atoms_.clipboard, since_);
+        xcb_ungrab_server(c_);
+        if (!before)
+            return Taken::kNoDisplay;
+        const Reply<xcb_get_selection_owner_reply_t> after{
+            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atoms_.clipboard), nullptr)};
+        if (!after)
+            return Taken::kNoDisplay;
+        return after->owner == window_ ? Taken::kYes : Taken::kChangedHands;
+    }
+
+    // Answers requests until another client takes the clipboard or the
+    // connection breaks.
+    int Serve()
+    {
+        while (const Reply<xcb_generic_event_t> event{xcb_wait_for_event(c_)}) {
+            switch (event->response_type & 0x7F) {
+            case XCB_SELECTION_REQUEST:
+                Answer(*reinterpret_cast<const xcb_selection_request_event_t*>(event.get()));
+                break;
+            case XCB_SELECTION_CLEAR: {
+                const auto* clear = reinterpret_cast<const xcb_selection_clear_event_t*>(event.get());
+                if (clear->selection == atoms_.clipboard && clear->owner == window_)
+                    return kExitLost;
+                break;
+            }
+            default:
+                // Errors land here too: a requestor that vanished before its
+                // answer was written is its own affair.
+                break;
+            }
+        }
+        return kExitNoDisplay;
+    }
+
+private:
+    void Answer(const xcb_selection_request_event_t& request)
+    {
+        // Clients from before ICCCM 2 name no property; the target stands in.
+        const xcb_atom_t property = request.property == XCB_NONE ? request.target : request.property;
+        bool done = false;
+        if (request.selection == atoms_.clipboard && request.owner == window_ && IsOurs(request.time)) {
+            if (request.target == atoms_.multiple)
+                done = request.property != XCB_NONE && ConvertMultiple(request.requestor, property);
+            else
+                done = Convert(request.requestor, request.target, property);
+        }
+        xcb_selection_notify_event_t notify{};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request.time;
+        notify.requestor = request.requestor;
+        notify.selection = request.selection;
+        notify.target = request.target;
+        notify.property = done ? property : XCB_NONE;
+        // SendEvent always takes a full 32-byte event.
+        std::array<char, 32> wire{};
+        static_assert(sizeof notify <= wire.size());
+        std::memcpy(wire.data(), &notify, sizeof notify);
+        xcb_send_event(c_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, wire.data());
+        xcb_flush(c_);
+    }
+
+    // A request stamped before the take-over was meant for the previous
+    // owner. Server time wraps around, so the difference decides.
+    bool IsOurs(xcb_timestamp_t time) const
+    {
+        return time == XCB_CURRENT_TIME || static_cast<std::int32_t>(time - since_) >= 0;
+    }
+
+    bool Convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property)
+    {
+        if (target == atoms_.targets) {
+            std::vector<xcb_atom_t> targets{atoms_.targets, atoms_.multiple, atoms_.timestamp, atoms_.utf8String,
+                                            atoms_.text};
+            if (latin1_)
+                targets.push_back(XCB_ATOM_STRING);
+            Put(requestor, property, XCB_ATOM_ATOM, 32, targets.size(), targets.data());
+        } else if (target == atoms_.timestamp) {
+            Put(requestor, property, XCB_ATOM_INTEGER, 32, 1, &since_);
+        } else if (target == atoms_.utf8String || (target == atoms_.text && !latin1_)) {
+            Put(requestor, property, atoms_.utf8String, 8, utf8_.size(), utf8_.data());
+        } else if ((target == XCB_ATOM_STRING || target == atoms_.text) && latin1_) {
+            Put(requestor, property, XCB_ATOM_STRING, 8, latin1_->size(), latin1_->data());
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // MULTIPLE: the property lists (target, property) pairs; each pair whose
+    // conversion fails has its property replaced by None.
+    bool ConvertMultiple(xcb_window_t requestor, xcb_atom_t property)
+    {
+        const Reply<xcb_get_property_reply_t> list{xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxMultiplePairs * 2),
+            nullptr)};
+        if (!list || list->format != 32 || (list->type != atoms_.atomPair && list->type != XCB_ATOM_ATOM) ||
+            list->bytes_after != 0 || list->value_len % 2 != 0)
+            return false;
+        const auto* begin = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
+        std::vector<xcb_atom_t> pairs(begin, begin + list->value_len);
+        for (std::size_t i = 0; i < pairs.size(); i += 2) {
+            const bool converted = pairs[i] != atoms_.multiple && pairs[i + 1] != XCB_NONE &&
+                                   Convert(requestor, pairs[i], pairs[i + 1]);
+            if (!converted)
+                pairs[i + 1] = XCB_NONE;
+        }
+        Put(requestor, property, list->type, 32, pairs.size(), pairs.data());
+        return true;
+    }
+
+    void Put(xcb_window_t requestor, xcb_atom_t property, xcb_atom_t type, std::uint8_t format, std::size_t count,
+             const void* data)
+    {
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, requestor, property, type, format,
+                            static_cast<std::uint32_t>(count), data);
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t window_;
+    Atoms atoms_;
+    std::string utf8_;
+    std::optional<std::string> latin1_;
+    xcb_timestamp_t since_ = XCB_CURRENT_TIME;
+};
+
+struct Disconnect {
+    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    // The picker that started us may be gone before our one line reaches it.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Only the standard streams are ours; anything else inherited would be
+    // held open for as long as the clipboard lasts.
+    close_range(3, ~0U, 0);
+    // Nor should the picker's working directory stay busy.
+    [[maybe_unused]] const int toRoot = chdir("/");
+
+    const std::optional<xcb_window_t> expectedOwner =
+        argc == 2 ? ParseWindow(argv[1]) : std::optional<xcb_window_t>();
+    if (!expectedOwner) {
+        static constexpr std::string_view kUsage =
+            "usage: povcolor-clipboard-keeper OWNER < text\n"
+            "Serves the text on the X11 CLIPBOARD if window OWNER (0: none) still owns it.\n";
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kUsage.data(), kUsage.size());
+        return kExitBadInput;
+    }
+    std::optional<std::string> text = ReadText(STDIN_FILENO);
+    close(STDIN_FILENO);
+    if (!text || !keeper::IsValidUtf8(*text))
+        return kExitBadInput;
+
+    int screenNumber = 0;
+    const std::unique_ptr<xcb_connection_t, Disconnect> c{xcb_connect(nullptr, &screenNumber)};
+    if (xcb_connection_has_error(c.get()))
+        return kExitNoDisplay;
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c.get()));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    const std::optional<Atoms> atoms = InternAtoms(c.get());
+    if (screens.rem == 0 || !atoms)
+        return kExitNoDisplay;
+
+    const xcb_window_t window = CreateOwnerWindow(c.get(), *screens.data, *atoms);
+    Keeper keeper(c.get(), window, *atoms, std::move(*text));
+    switch (keeper.TakeOver(*expectedOwner)) {
+    case Keeper::Taken::kYes:
+        break;
+    case Keeper::Taken::kChangedHands:
+        return kExitChangedHands;
+    case Keeper::Taken::kNoDisplay:
+        return kExitNoDisplay;
+    }
+
+    static constexpr std::string_view kOwned = "owned\n";
+    [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, kOwned.data(), kOwned.size());
+    close(STDOUT_FILENO);
+    return keeper.Serve();
+}
