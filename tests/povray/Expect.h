@@ -1,8 +1,12 @@
-// The one pixel check both POV-Ray tests make.
+// What both POV-Ray tests share: the expression the picker builds, the
+// backdrop, and the checks of a rendering.
 #pragma once
 
 #include "Mixing.h"
 #include "Render.h"
+
+#include "logic/Conversions.h"
+#include "logic/Expression.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +24,34 @@ inline std::string Show(const Rgb8& p) {
     std::ostringstream text;
     text << '(' << p.red << ", " << p.green << ", " << p.blue << ')';
     return text.str();
+}
+
+// The expression the picker shows for these channel values and toggles.
+inline std::string PickerExpression(int red, int green, int blue, bool filter, const std::string& filterText,
+                                    bool transmit, const std::string& transmitText) {
+    ExpressionInputs inputs;
+    inputs.filter = filter;
+    inputs.transmit = transmit;
+    inputs.red = FormatFraction(red);
+    inputs.green = FormatFraction(green);
+    inputs.blue = FormatFraction(blue);
+    inputs.filterText = filterText;
+    inputs.transmitText = transmitText;
+    return ExpressionText(inputs);
+}
+
+// POV-Ray ran, said nothing of warnings or errors, and gave every patch.
+inline testing::AssertionResult RenderedCleanly(const Rendering& rendering, std::size_t patches) {
+    const std::vector<std::string> complaints = Complaints(rendering.output);
+    if (rendering.status != 0 || !rendering.failure.empty() || !complaints.empty() ||
+        rendering.patches.size() != patches) {
+        testing::AssertionResult failure = testing::AssertionFailure();
+        failure << (rendering.failure.empty() ? "pixels read" : rendering.failure) << "; "
+                << rendering.patches.size() << " of " << patches << " patches";
+        for (const std::string& line : complaints) failure << "\n" << line;
+        return failure << "\n--- scene\n" << rendering.scene << "--- output\n" << rendering.output;
+    }
+    return testing::AssertionSuccess();
 }
 
 // A filter or transmit value of a test table, read as POV-Ray reads it.

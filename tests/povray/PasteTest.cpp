@@ -8,9 +8,6 @@
 #include "Render.h"
 #include "Spawn.h"
 
-#include "logic/Conversions.h"
-#include "logic/Expression.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -177,24 +174,14 @@ TEST(Paste, RendersAsTheColourTheUserSet) {
         ASSERT_NE(text, clipboard) << "the clipboard did not change after Copy";
         clipboard = text;
 
-        ExpressionInputs inputs;
-        inputs.filter = state.filter;
-        inputs.transmit = state.transmit;
-        inputs.red = FormatFraction(state.red);
-        inputs.green = FormatFraction(state.green);
-        inputs.blue = FormatFraction(state.blue);
-        inputs.filterText = state.filterText;
-        inputs.transmitText = state.transmitText;
         // Only text the picker itself builds goes into a scene.
-        ASSERT_EQ(text, ExpressionText(inputs));
+        ASSERT_EQ(text, PickerExpression(state.red, state.green, state.blue, state.filter, state.filterText,
+                                         state.transmit, state.transmitText));
         pasted.push_back(text);
     }
 
     const Rendering rendering = RenderPatches(pasted, kBackdrop);
-    ASSERT_EQ(rendering.status, 0) << rendering.scene << rendering.output;
-    ASSERT_EQ(rendering.failure, "") << rendering.scene;
-    EXPECT_EQ(Complaints(rendering.output), std::vector<std::string>{}) << rendering.scene;
-    ASSERT_EQ(rendering.patches.size(), states.size());
+    ASSERT_TRUE(RenderedCleanly(rendering, states.size()));
     for (std::size_t i = 0; i < states.size(); ++i) {
         const State& s = states[i];
         SCOPED_TRACE("pasted " + pasted[i]);

@@ -5,9 +5,6 @@
 #include "Mixing.h"
 #include "Render.h"
 
-#include "logic/Conversions.h"
-#include "logic/Expression.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
@@ -64,22 +61,12 @@ TEST_P(KeywordForms, RenderAsTheRowsShowMixedAsPovRayDefines) {
     const std::vector<Colour> colours = Colours();
     std::vector<std::string> expressions;
     for (const Colour& c : colours) {
-        ExpressionInputs inputs;
-        inputs.filter = form.filter;
-        inputs.transmit = form.transmit;
-        inputs.red = FormatFraction(c.red);
-        inputs.green = FormatFraction(c.green);
-        inputs.blue = FormatFraction(c.blue);
-        inputs.filterText = form.filterText;
-        inputs.transmitText = form.transmitText;
-        expressions.push_back(ExpressionText(inputs));
+        expressions.push_back(PickerExpression(c.red, c.green, c.blue, form.filter, form.filterText, form.transmit,
+                                               form.transmitText));
     }
 
     const Rendering rendering = RenderPatches(expressions, kBackdrop);
-    ASSERT_EQ(rendering.status, 0) << rendering.scene << rendering.output;
-    ASSERT_EQ(rendering.failure, "") << rendering.scene;
-    EXPECT_EQ(Complaints(rendering.output), std::vector<std::string>{}) << rendering.scene;
-    ASSERT_EQ(rendering.patches.size(), colours.size());
+    ASSERT_TRUE(RenderedCleanly(rendering, colours.size()));
 
     const double filter = form.filter ? TableNumber(form.filterText) : 0.0;
     const double transmit = form.transmit ? TableNumber(form.transmitText) : 0.0;
