@@ -18,6 +18,7 @@
 // hands before the take-over. Apart from a usage note on bad arguments it
 // writes nothing else, and it opens no file.
 
+#include "keeper/Handles.h"
 #include "keeper/Text.h"
 
 #include <xcb/xcb.h>
@@ -51,11 +52,7 @@ constexpr std::string_view kName = "povcolor-clipboard-keeper";
 // is not a real client.
 constexpr std::uint32_t kMaxMultiplePairs = 64;
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
+using keeper::Reply;
 
 std::optional<std::string> ReadText(int fd)
 {

@@ -1,5 +1,7 @@
 #include "toolkit/ClipboardKeeper.h"
 
+#include "keeper/Handles.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
@@ -19,11 +21,8 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
-#include <utility>
 
 // POVCOLOR_KEEPER_DIR_FROM_BIN: where an installation puts the keeper,
 // relative to the program's own directory, as packaging/ installs it.
@@ -37,30 +36,8 @@ namespace {
 
 constexpr const char* kKeeperName = "povcolor-clipboard-keeper";
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
-class Fd {
-public:
-    Fd() = default;
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { Reset(); }
-    int get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
-    void Reset(int fd = -1)
-    {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_ = -1;
-};
+using keeper::Fd;
+using keeper::Reply;
 
 xcb_window_t SelectionOwner(xcb_connection_t* c, const char* selection)
 {
