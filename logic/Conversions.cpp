@@ -330,7 +330,7 @@ long double ParseDecimal(std::string_view text) {
   }
   const std::size_t mantissaEnd = i;
   if (integerDigits == 0 && !point) FailDecimal(text);
-  // 4. exponent; a digit that remains once the value has reached 500 fails
+  // 4. exponent; a digit that remains once the value has reached kMaxExponentValue fails
   int exponent = 0;
   if (i < n && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
@@ -340,7 +340,7 @@ long double ParseDecimal(std::string_view text) {
       ++i;
     }
     for (; i < n && IsDigit(text[i]); ++i) {
-      if (exponent >= 500) FailDecimal(text);
+      if (exponent >= kMaxExponentValue) FailDecimal(text);
       exponent = exponent * 10 + (text[i] - '0');
     }
     if (exponentNegative) exponent = -exponent;

@@ -9,7 +9,7 @@
 //  1. x is finite, and t is accepted by ParseDecimal (no throw);
 //  2. FormatGeneral(y) == t: the 15-digit text is a fixed point of the round trip;
 //  3. if s has at most 15 significant digits and x is 0 or normal (|x| >= LDBL_MIN),
-//     then y == x exactly: t then holds the very digits of s (Part 1.1), so s and t
+//     then y == x exactly: t then holds the very digits of s, so s and t
 //     name the same decimal number and both round to x.
 // FractionToChannel(x) is also called on every accepted value, for the sanitizers.
 #include "logic/Conversions.h"

@@ -1,4 +1,4 @@
-// Part 1.2: the examples table verbatim and the edge cases worth testing.
+// The colour expression: the examples table verbatim and the edge cases worth testing.
 #include "Support.h"
 
 #include "logic/Expression.h"
@@ -17,7 +17,7 @@ struct ExampleRow {
   std::string expression;
 };
 
-// Fraction texts as the channel rows write them (Part 1.1); filter and transmit
+// Fraction texts as the channel rows write them (FormatFraction); filter and transmit
 // texts that are off keep the window's initial "0".
 ExpressionInputs FromChannels(const ExampleRow& row) {
   ExpressionInputs inputs;

@@ -42,7 +42,7 @@ inline long double StrtoldC(const std::string& text) {
   return strtold_l(text.c_str(), nullptr, c);
 }
 
-// Part 1.1 steps 3 and 4 of FormatGeneral: significant digits (no trailing zeros)
+// FormatGeneral's layout from significant digits (no trailing zeros)
 // and the decimal exponent of the first one.
 inline std::string LayoutGeneral(bool negative, const std::string& digits, int exponent) {
   std::string out = negative ? "-" : "";

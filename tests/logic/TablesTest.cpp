@@ -1,4 +1,4 @@
-// One table per operation of Part 1.1: the specification's examples and the edge
+// One table per conversion: the documented examples and the edge
 // cases that matter. Every row is traced.
 #include "Support.h"
 
@@ -28,7 +28,7 @@ struct IntegerRow {
 
 TEST(ParseInteger, Table) {
   const std::vector<IntegerRow> rows = {
-      // the specification's examples
+      // the documented examples
       {"255", 255}, {"+12", 12}, {"-0", 0}, {" 12", 12}, {"$FF", 255}, {"x1f", 31}, {"0X9", 9},
       {"", std::nullopt}, {"12 ", std::nullopt}, {"12.5", std::nullopt}, {"-1", -1},
       // spaces: only the space character, only leading
@@ -102,7 +102,7 @@ struct DecimalRow {
 
 TEST(ParseDecimal, Table) {
   const std::vector<DecimalRow> rows = {
-      // the specification's examples
+      // the documented examples
       {".", 0.0L}, {".5", 0.5L}, {"5.", 5.0L}, {"1e", 1.0L}, {"0,5", std::nullopt}, {"\t0.5", std::nullopt},
       {"", std::nullopt}, {"1e400", 1e400L}, {"0.3", 0.3L}, {"0.9", 0.9L}, {"0.501961", 0.501961L},
       // grammar
@@ -175,7 +175,7 @@ struct ChannelRow {
 
 TEST(FractionToChannel, Table) {
   const std::vector<ChannelRow> rows = {
-      // the specification's examples
+      // the documented examples
       {"0.5", 0.5L, 128}, {"0.3", 0.3L, 77}, {"0.9", 0.9L, 229}, {"0.7", 0.7L, 178}, {"0.002", 0.002L, 1},
       {"0.00196", 0.00196L, 0}, {"0.501961", 0.501961L, 128}, {"1", 1.0L, 255},
       {"-0.0001", -0.0001L, std::nullopt}, {"1.0000001", 1.0000001L, std::nullopt},
@@ -214,7 +214,7 @@ struct GeneralRow {
 
 TEST(FormatGeneral, Table) {
   const std::vector<GeneralRow> rows = {
-      // the specification's examples
+      // the documented examples
       {"0.5", 0.5L, "0.5"}, {"0.501961", 0.501961L, "0.501961"}, {"1", 1.0L, "1"}, {"0.0001", 0.0001L, "0.0001"},
       {"0.00001", 0.00001L, "1E-5"}, {"0.000001", 0.000001L, "1E-6"}, {"1e-20", 1e-20L, "1E-20"},
       {"1e39", 1e39L, "1E39"}, {"2.5e17", 2.5e17L, "2.5E17"}, {"-0.25", -0.25L, "-0.25"},
