@@ -18,7 +18,7 @@ class ConversionError : public std::runtime_error { using std::runtime_error::ru
 // significant hex digits read as a 32-bit pattern; nothing after.
 //   "255" -> 255, "+12" -> 12, "-0" -> 0, " 12" -> 12, "$FF" -> 255,
 //   "x1f" -> 31, "0X9" -> 9, "$FFFFFFFF" -> -1, "-1" -> -1 (no range test).
-// Fails: "", "12 ", "12.5", "\t1", "2147483648", "$100000000", "-$1".
+// Fails: "", "12 ", "12.5", "\t12", "2147483648", "$100000000", "-$FF".
 std::int32_t ParseInteger(std::string_view text);     // failure: ConversionError("'<text>' は数値ではありません")
 
 // 255 -> "255", -7 -> "-7", 0 -> "0": no grouping, no leading zeros.
@@ -33,7 +33,7 @@ std::string  FormatFraction(int channel);              // channel 0..255
 // zero or more digits ("1e" -> 1), trailing spaces. Read correctly rounded into
 // the 80-bit long double; results below its range become 0 (gradually).
 //   "0.5" -> 0.5, "." -> 0, "1e400" -> 1e400, "1e-4999" -> 0.
-// Fails: "", "0,5", "\t1", "0x1", "INF", "NAN", "1,000", "１"; an exponent with a
+// Fails: "", "0,5", "\t0.5", "0x10", "INF", "NAN", "1,000.5"; an exponent with a
 // digit left after its value reached kMaxExponentValue ("1e5000"); overflow
 // ("1e4933").
 inline constexpr int kMaxExponentValue = 500;
@@ -58,5 +58,5 @@ std::uint32_t SwatchColour(int red, int green, int blue);
 
 struct Channels { int red, green, blue; };
 // The inverse of SwatchColour for colours up to 0xFFFFFF:
-// 0x0080FF -> {255, 128, 0}.
+// 0x0780C8 -> {200, 128, 7}.
 Channels     ChannelsFromColour(std::uint32_t colour);
