@@ -10,8 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <thread>

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -137,7 +138,8 @@ Rendering RenderPatches(const std::vector<std::string>& pigments, const Backdrop
     const int width = static_cast<int>(pigments.size()) * kCell;
     const char* path = std::getenv("PATH");
     RunOptions options;
-    // Its file-access rules allow writing to the working directory.
+    // POV-Ray's file-access rules (povray.conf) let it write in its working
+    // directory, wherever TMPDIR points.
     options.directory = scratch.path.string();
     options.environment = {std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"), "HOME=" + home.string()};
     const Finished finished = Run({"povray", "+Iscene.pov", "+Oscene.png", "+W" + std::to_string(width),

@@ -35,7 +35,7 @@ int Reap(pid_t pid) {
     return 128 + WTERMSIG(status);
 }
 
-// Owns the spawn attributes so every early return releases them.
+// Owns the file actions, so that every way out releases them.
 struct Actions {
     posix_spawn_file_actions_t actions;
     Actions() { posix_spawn_file_actions_init(&actions); }
