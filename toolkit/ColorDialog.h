@@ -18,12 +18,15 @@ class ColorDialog : public QObject {
     Q_OBJECT
 public:
     explicit ColorDialog(QWidget* owner);
+    ~ColorDialog() override;
     std::uint32_t color() const { return color_; }
     // The accepted colour, or nullopt when the user cancels.
     std::optional<std::uint32_t> execute();
     QColorDialog* dialog() const { return dialog_; }  // nullptr until first opened
 
 private:
+    void place();
+
     QWidget* owner_;
     QColorDialog* dialog_ = nullptr;
     std::uint32_t color_ = 0;

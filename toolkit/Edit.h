@@ -26,6 +26,10 @@ public:
     // Assigns the text; emits changed() at once when it differs. Never cut.
     void setText(const QString& text);
 
+    // Answers the input method's questions; ImEnabled is false once it is off.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const;
+
 signals:
     void changed();
     void enter();
@@ -33,8 +37,13 @@ signals:
 
 private:
     friend class FocusWatcher;
-    // ... implementation state
+    class Limiter;
+    void textChangedByControl(const QString& text);
+
     int limit_ = 32767;
+    bool inputMethodOff_ = false;
+    bool assigning_ = false;  // inside setText(): the limit does not apply
+    QString committed_;       // the text as last announced by changed()
 };
 
 }  // namespace tk

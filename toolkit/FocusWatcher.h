@@ -24,6 +24,8 @@ private:
     void focusChanged(QWidget* old, QWidget* now);
     QWidget* window_;
     QPointer<QWidget> current_;
+    // Has the focus, but its enter() waits for the loser's exit() to return.
+    QPointer<QWidget> unentered_;
 };
 
 }  // namespace tk

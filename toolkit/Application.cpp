@@ -1,0 +1,138 @@
+#include "toolkit/Application.h"
+
+#include "toolkit/ScrollBar.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QProxyStyle>
+#include <QStyleOptionSlider>
+#include <QToolTip>
+
+namespace tk {
+namespace {
+
+class Style : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        switch (hint) {
+        case SH_ToolTip_WakeUpDelay:
+            return kTooltipDelayMs;
+        case SH_ToolTip_FallAsleepDelay:
+            // While a tip shows, the next hinted control's tip comes at once.
+            return kTooltipDurationMs;
+        default:
+            return QProxyStyle::styleHint(hint, option, widget, data);
+        }
+    }
+
+    // The sliders' thumb does not stand for a page: a square of the bar's
+    // thickness, whatever the page step.
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_ScrollBarSliderMin && qobject_cast<const ScrollBar*>(widget) != nullptr) {
+            return option != nullptr ? option->rect.height() : widget->height();
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override
+    {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control == CC_ScrollBar && bar != nullptr && qobject_cast<const ScrollBar*>(widget) != nullptr) {
+            QStyleOptionSlider pageless(*bar);
+            pageless.pageStep = 0;
+            return QProxyStyle::subControlRect(control, &pageless, sub, widget);
+        }
+        return QProxyStyle::subControlRect(control, option, sub, widget);
+    }
+};
+
+class Filter : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::ToolTip:
+            if (auto* widget = qobject_cast<QWidget*>(watched)) {
+                // Qt shows tips on disabled widgets too.
+                if (!widget->isEnabled()) {
+                    QToolTip::hideText();
+                    return true;
+                }
+                if (widget->toolTipDuration() < 0) {
+                    widget->setToolTipDuration(kTooltipDurationMs);
+                }
+            }
+            break;
+        case QEvent::WindowBlocked:
+            releaseHeld(watched);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    // A blocked window gets no mouse release, so a button or slider held when a
+    // modal box opens would go on auto-repeating behind it.
+    static void releaseHeld(QObject* watched)
+    {
+        if (auto* button = qobject_cast<QAbstractButton*>(watched)) {
+            if (button->isDown()) {
+                button->setDown(false);
+            }
+        } else if (auto* bar = qobject_cast<QAbstractSlider*>(watched)) {
+            QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QCoreApplication::sendEvent(bar, &release);
+        }
+    }
+};
+
+}  // namespace
+
+void InstallFonts()
+{
+    QFont::insertSubstitutions(QString::fromUtf8(kWindowFace),
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
+                                QStringLiteral("IPAGothic"), QStringLiteral("VL PGothic"),
+                                QStringLiteral("TakaoPGothic")});
+}
+
+namespace {
+
+QFont WindowFace(int pixels, QFont::Weight weight)
+{
+    QFont font(QString::fromUtf8(kWindowFace));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+}  // namespace
+
+QFont WindowFont()
+{
+    return WindowFace(kWindowFontPixels, QFont::Normal);
+}
+
+QFont LabelFont()
+{
+    return WindowFace(kLabelFontPixels, QFont::Bold);
+}
+
+void InstallToolkit(QApplication& app)
+{
+    app.setStyle(new Style);
+    app.installEventFilter(new Filter(&app));
+}
+
+}  // namespace tk
