@@ -1,0 +1,766 @@
+// The copied text outlives the program: the keeper under a real X server with
+// no clipboard manager (run through scripts/with-xvfb).
+//
+// Usage: clipboard_keeper_test [gtest flags] --client=PATH --keeper=PATH
+//                              [--picker=PATH]
+//   --client  the stand-in picker (keeper-client)
+//   --keeper  the keeper the client is expected to start; the keeper tests
+//             run this one directly
+//   --picker  the real program, driven with xdotool; without it that one
+//             test is skipped
+//
+// The test process is a child subreaper, so a keeper that its client leaves
+// behind becomes the test's own child: the test can wait for its exit status
+// and removes every such process after each test.
+
+#include "keeper/Handles.h"
+#include "keeper/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::string g_client;
+std::string g_keeper;
+std::string g_picker;
+
+// How long a sanitizer-built Qt program may take to start and end.
+constexpr auto kProgramLimit = 30s;
+// How soon the keeper must be gone once another program has copied.
+constexpr auto kGoneLimit = 1s;
+// How long an X request may take to be answered.
+constexpr auto kAnswerLimit = 5s;
+
+using keeper::Fd;
+using keeper::Reply;
+
+struct Child {
+    pid_t pid = -1;
+    Fd out;  // its stdout, if captured
+};
+
+// Starts `argv` with `input` waiting on its stdin, which then ends.
+Child Start(const std::vector<std::string>& argv, std::string_view input, bool captureOutput)
+{
+    int in[2];
+    int out[2] = {-1, -1};
+    if (pipe2(in, O_CLOEXEC) != 0 || (captureOutput && pipe2(out, O_CLOEXEC) != 0)) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return {};
+    }
+    Fd inRead(in[0]), inWrite(in[1]), outRead(out[0]), outWrite(out[1]);
+    // Every input here fits the pipe, so it is written before the child runs.
+    if (write(inWrite.get(), input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+        ADD_FAILURE() << "input does not fit a pipe";
+        return {};
+    }
+    inWrite.Reset();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, inRead.get(), STDIN_FILENO);
+    if (captureOutput)
+        posix_spawn_file_actions_adddup2(&actions, outWrite.get(), STDOUT_FILENO);
+    std::vector<std::string> strings = argv;
+    std::vector<char*> pointers;
+    for (std::string& s : strings)
+        pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    Child child;
+    const int failed = posix_spawnp(&child.pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(failed);
+        child.pid = -1;
+    }
+    child.out = std::move(outRead);
+    return child;
+}
+
+// The exit status of our child `pid`, or -1 for a signal, or nothing if it
+// still runs after `limit`.
+std::optional<int> AwaitExit(pid_t pid, Clock::duration limit)
+{
+    const Clock::time_point deadline = Clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (done < 0) {
+            ADD_FAILURE() << "waitpid " << pid << ": " << std::strerror(errno);
+            return -1;
+        }
+        if (Clock::now() >= deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+// Reads `fd` until it ends, or until `limit` has passed.
+std::string ReadToEnd(int fd, Clock::duration limit)
+{
+    const Clock::time_point deadline = Clock::now() + limit;
+    std::string text;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd readable{fd, POLLIN, 0};
+        if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) <= 0) {
+            ADD_FAILURE() << "output did not end in time";
+            return text;
+        }
+        char buffer[4096];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return text;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// Reads one line of `fd`, waiting at most `limit` for it.
+std::string ReadLine(int fd, Clock::duration limit)
+{
+    const Clock::time_point deadline = Clock::now() + limit;
+    std::string line;
+    while (line.empty() || line.back() != '\n') {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd readable{fd, POLLIN, 0};
+        if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) <= 0)
+            break;
+        char c = 0;
+        if (read(fd, &c, 1) != 1)
+            break;
+        line.push_back(c);
+    }
+    return line;
+}
+
+struct Finished {
+    std::optional<int> status;
+    std::string out;
+};
+
+Finished RunToEnd(const std::vector<std::string>& argv, std::string_view input = {})
+{
+    Child child = Start(argv, input, true);
+    if (child.pid < 0)
+        return {};
+    Finished run;
+    run.out = ReadToEnd(child.out.get(), kProgramLimit);
+    run.status = AwaitExit(child.pid, kProgramLimit);
+    return run;
+}
+
+std::string Paste()
+{
+    const Finished run = RunToEnd({"xclip", "-o", "-selection", "clipboard"});
+    EXPECT_EQ(run.status, 0) << "xclip -o";
+    return run.out;
+}
+
+// Another program copies `text` and serves it until it loses the clipboard.
+Child CopyElsewhere(std::string_view text)
+{
+    return Start({"xclip", "-quiet", "-i", "-selection", "clipboard"}, text, false);
+}
+
+// Our children still running: keepers whose clients have ended, programs a
+// failed test left. The test is a subreaper, so orphans land here.
+std::vector<pid_t> Children()
+{
+    std::vector<pid_t> children;
+    const std::string self = std::to_string(getpid());
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return children;
+    while (const dirent* entry = readdir(proc)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        std::ifstream stat("/proc/" + name + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...; comm may hold anything but ends at the last ')'.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::string state, parent;
+        std::istringstream rest(line.substr(close + 1));
+        rest >> state >> parent;
+        if (parent == self)
+            children.push_back(std::stoi(name));
+    }
+    closedir(proc);
+    return children;
+}
+
+void EndChildren()
+{
+    for (const pid_t child : Children()) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+}
+
+std::string ExecutableOf(pid_t pid)
+{
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).string();
+}
+
+struct Converted {
+    bool refused = true;
+    xcb_atom_t type = XCB_NONE;
+    std::uint8_t format = 0;
+    std::string bytes;
+};
+
+// The test's own X client: a window to receive conversions, a clock, and the
+// power to own selections.
+class X {
+public:
+    X()
+    {
+        c_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c_))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        window_ = xcb_generate_id(c_);
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        xcb_flush(c_);
+    }
+    X(const X&) = delete;
+    X& operator=(const X&) = delete;
+    ~X() { xcb_disconnect(c_); }
+
+    bool ok() const { return xcb_connection_has_error(c_) == 0; }
+    xcb_connection_t* connection() const { return c_; }
+    xcb_window_t window() const { return window_; }
+
+    xcb_atom_t Atom(const char* name) const
+    {
+        const Reply<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(
+            c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr)};
+        return reply ? reply->atom : XCB_NONE;
+    }
+
+    xcb_window_t Owner(const char* selection) const
+    {
+        const Reply<xcb_get_selection_owner_reply_t> reply{
+            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, Atom(selection)), nullptr)};
+        return reply ? reply->owner : XCB_NONE;
+    }
+
+    // The process that created `window`, as it says itself.
+    pid_t PidOf(xcb_window_t window) const
+    {
+        const Reply<xcb_get_property_reply_t> reply{xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, window, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1), nullptr)};
+        if (!reply || reply->format != 32 || reply->value_len != 1)
+            return -1;
+        return static_cast<pid_t>(*static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())));
+    }
+
+    xcb_timestamp_t Now()
+    {
+        xcb_change_property(c_, XCB_PROP_MODE_APPEND, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(c_);
+        const Reply<xcb_generic_event_t> event = AwaitEvent([this](const xcb_generic_event_t& e) {
+            const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(e);
+            return (e.response_type & 0x7F) == XCB_PROPERTY_NOTIFY && notify.window == window_ &&
+                   notify.atom == XCB_ATOM_WM_NAME;
+        });
+        return event ? reinterpret_cast<const xcb_property_notify_event_t*>(event.get())->time : 0;
+    }
+
+    void Own(const char* selection) { SetOwner(selection, window_); }
+    void Disown(const char* selection) { SetOwner(selection, XCB_NONE); }
+
+    // The next event that `wanted` accepts, dropping the others; nothing if
+    // none comes within kAnswerLimit.
+    Reply<xcb_generic_event_t> AwaitEvent(const std::function<bool(const xcb_generic_event_t&)>& wanted)
+    {
+        const Clock::time_point deadline = Clock::now() + kAnswerLimit;
+        for (;;) {
+            while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(c_)}) {
+                if (wanted(*event))
+                    return event;
+            }
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            pollfd readable{xcb_get_file_descriptor(c_), POLLIN, 0};
+            if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) <= 0)
+                return nullptr;
+        }
+    }
+
+    Converted Read(xcb_atom_t property)
+    {
+        Converted result;
+        const Reply<xcb_get_property_reply_t> reply{xcb_get_property_reply(
+            c_, xcb_get_property(c_, 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr)};
+        if (!reply || reply->type == XCB_NONE)
+            return result;
+        result.refused = false;
+        result.type = reply->type;
+        result.format = reply->format;
+        const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+        result.bytes.assign(data, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+        return result;
+    }
+
+    // Asks the CLIPBOARD's owner for `target` into `property` of our window.
+    Converted Convert(xcb_atom_t target, xcb_timestamp_t time = XCB_CURRENT_TIME, xcb_atom_t property = XCB_NONE)
+    {
+        if (property == XCB_NONE)
+            property = Atom("POVCOLOR_TEST_PASTE");
+        xcb_convert_selection(c_, window_, Atom("CLIPBOARD"), target, property, time);
+        xcb_flush(c_);
+        const Reply<xcb_generic_event_t> event = AwaitEvent([](const xcb_generic_event_t& e) {
+            return (e.response_type & 0x7F) == XCB_SELECTION_NOTIFY;
+        });
+        if (!event) {
+            ADD_FAILURE() << "no answer to a conversion";
+            return {};
+        }
+        const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
+        EXPECT_EQ(notify->target, target);
+        EXPECT_EQ(notify->requestor, window_);
+        if (notify->property == XCB_NONE)
+            return {};
+        EXPECT_EQ(notify->property, property);
+        return Read(property);
+    }
+
+private:
+    void SetOwner(const char* selection, xcb_window_t owner)
+    {
+        xcb_set_selection_owner(c_, owner, Atom(selection), Now());
+        xcb_flush(c_);
+    }
+
+    xcb_connection_t* c_ = nullptr;
+    xcb_window_t window_ = XCB_NONE;
+};
+
+std::vector<xcb_atom_t> AtomsIn(const Converted& converted)
+{
+    std::vector<xcb_atom_t> atoms(converted.bytes.size() / sizeof(xcb_atom_t));
+    std::memcpy(atoms.data(), converted.bytes.data(), atoms.size() * sizeof(xcb_atom_t));
+    return atoms;
+}
+
+class ClipboardKeeperTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(x.ok()) << "no X server; run through scripts/with-xvfb";
+        ASSERT_EQ(x.Owner("CLIPBOARD_MANAGER"), XCB_NONE) << "these tests need a display without a clipboard manager";
+        ASSERT_EQ(Children(), std::vector<pid_t>{}) << "left over from an earlier test";
+    }
+
+    void TearDown() override { EndChildren(); }
+
+    // The pid of the keeper that owns the clipboard, after checking that it is
+    // the expected executable; -1 if it is not there.
+    pid_t Keeper()
+    {
+        const xcb_window_t owner = x.Owner("CLIPBOARD");
+        if (owner == XCB_NONE) {
+            ADD_FAILURE() << "nobody owns the clipboard";
+            return -1;
+        }
+        const pid_t pid = x.PidOf(owner);
+        EXPECT_GT(pid, 0) << "the clipboard's owner does not name its process";
+        if (pid <= 0)
+            return -1;
+        EXPECT_EQ(ExecutableOf(pid), std::filesystem::canonical(g_keeper).string());
+        return pid;
+    }
+
+    // Runs the keeper with `text` on its stdin until it says it owns the
+    // clipboard; returns its pid, or -1.
+    pid_t StartKeeper(std::string_view text, xcb_window_t owner = XCB_NONE)
+    {
+        Child keeper = Start({g_keeper, std::to_string(owner)}, text, true);
+        if (keeper.pid < 0)
+            return -1;
+        EXPECT_EQ(ReadLine(keeper.out.get(), kProgramLimit), "owned\n");
+        return keeper.pid;
+    }
+
+    // Takes the clipboard from `keeper` and checks that it ends at once.
+    void Dismiss(pid_t keeper)
+    {
+        x.Own("CLIPBOARD");
+        EXPECT_EQ(AwaitExit(keeper, kGoneLimit), 0) << "the keeper outlived losing the clipboard";
+        x.Disown("CLIPBOARD");
+    }
+
+    X x;
+};
+
+TEST_F(ClipboardKeeperTest, CopiedTextOutlivesTheProgramUntilAnotherProgramCopies)
+{
+    const struct {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"rgb expression", "color rgb<1, 0.501961, 0>"},
+        {"rgbft expression", "color rgbft<0, 0, 0, 0, 0>"},
+        {"Japanese", "むにゃこカラーピッカー color rgb<0, 0, 0>"},
+        {"Latin-1 beyond ASCII", "café ±½"},
+        {"four-byte characters", "🎨 rgb<0.2, 0.4, 0.6>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(RunToEnd({g_client, row.text}).status, 0);
+        const pid_t keeper = Keeper();
+        ASSERT_GT(keeper, 0);
+        EXPECT_EQ(Paste(), row.text);
+
+        Child newer = CopyElsewhere("newer");
+        ASSERT_GT(newer.pid, 0);
+        EXPECT_EQ(AwaitExit(keeper, kGoneLimit), 0) << "the keeper outlived a newer copy";
+        EXPECT_EQ(Paste(), "newer");
+        EndChildren();
+    }
+}
+
+// The real program: check F:, press コピー, then 終了, and paste afterwards.
+TEST_F(ClipboardKeeperTest, ThePickersCopiedExpressionOutlivesIt)
+{
+    if (g_picker.empty())
+        GTEST_SKIP() << "no --picker given";
+    Child picker = Start({g_picker}, {}, false);
+    ASSERT_GT(picker.pid, 0);
+    std::string window;
+    const Clock::time_point deadline = Clock::now() + kProgramLimit;
+    while (window.empty() && Clock::now() < deadline) {
+        window = RunToEnd({"xdotool", "search", "--onlyvisible", "--name", "^むにゃこカラーピッカー$"}).out;
+        if (window.empty())
+            std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_FALSE(window.empty()) << "the picker's window never showed";
+    window = window.substr(0, window.find('\n'));
+    std::istringstream geometry(RunToEnd({"xdotool", "getwindowgeometry", "--shell", window}).out);
+    int left = -1, top = -1;
+    for (std::string line; std::getline(geometry, line);) {
+        if (line.starts_with("X="))
+            left = std::stoi(line.substr(2));
+        else if (line.starts_with("Y="))
+            top = std::stoi(line.substr(2));
+    }
+    ASSERT_GE(left, 0);
+    ASSERT_GE(top, 0);
+    const auto click = [&](int across, int down) {
+        EXPECT_EQ(RunToEnd({"xdotool", "mousemove", "--sync", std::to_string(left + across), std::to_string(top + down),
+                            "click", "1"})
+                      .status,
+                  0);
+    };
+    const std::string expression = "color rgbf<0, 0, 0, 0>";
+    click(136, 120);  // F:
+    click(60, 140);   // コピー
+    const Clock::time_point copied = Clock::now() + kAnswerLimit;
+    while (x.Owner("CLIPBOARD") == XCB_NONE && Clock::now() < copied)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_NE(x.Owner("CLIPBOARD"), XCB_NONE) << "コピー put nothing on the clipboard";
+    EXPECT_EQ(Paste(), expression);
+    click(60, 172);  // 終了
+    ASSERT_EQ(AwaitExit(picker.pid, kProgramLimit), 0);
+
+    const pid_t keeper = Keeper();
+    ASSERT_GT(keeper, 0);
+    EXPECT_EQ(Paste(), expression);
+    Child newer = CopyElsewhere("newer");
+    ASSERT_GT(newer.pid, 0);
+    EXPECT_EQ(AwaitExit(keeper, kGoneLimit), 0) << "the keeper outlived a newer copy";
+}
+
+TEST_F(ClipboardKeeperTest, NoKeeperWhenNothingWasCopied)
+{
+    ASSERT_EQ(RunToEnd({g_client}).status, 0);
+    EXPECT_EQ(Children(), std::vector<pid_t>{});
+    EXPECT_EQ(x.Owner("CLIPBOARD"), XCB_NONE);
+}
+
+TEST_F(ClipboardKeeperTest, NoKeeperWhenAnotherProgramCopiedBeforeTheEnd)
+{
+    Child client = Start({g_client, "--until-lost", "color rgb<0, 0, 1>"}, {}, true);
+    ASSERT_GT(client.pid, 0);
+    ASSERT_EQ(ReadLine(client.out.get(), kProgramLimit), "copied\n");
+    Child newer = CopyElsewhere("newer");
+    ASSERT_GT(newer.pid, 0);
+    ASSERT_EQ(AwaitExit(client.pid, kProgramLimit), 0);
+    EXPECT_EQ(Children(), std::vector<pid_t>{newer.pid});
+    EXPECT_EQ(Paste(), "newer");
+}
+
+TEST_F(ClipboardKeeperTest, NoKeeperWhenAClipboardManagerRuns)
+{
+    // The test plays the manager: it owns CLIPBOARD_MANAGER and turns down
+    // the request to save, as a manager may.
+    x.Own("CLIPBOARD_MANAGER");
+    ASSERT_EQ(x.Owner("CLIPBOARD_MANAGER"), x.window());
+    Child client = Start({g_client, "color rgb<0, 1, 0>"}, {}, false);
+    ASSERT_GT(client.pid, 0);
+    const Reply<xcb_generic_event_t> event = x.AwaitEvent([](const xcb_generic_event_t& e) {
+        return (e.response_type & 0x7F) == XCB_SELECTION_REQUEST;
+    });
+    ASSERT_TRUE(event) << "Qt never offered the text to the manager";
+    const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event.get());
+    EXPECT_EQ(request->selection, x.Atom("CLIPBOARD_MANAGER"));
+    EXPECT_EQ(request->target, x.Atom("SAVE_TARGETS"));
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = request->time;
+    notify.requestor = request->requestor;
+    notify.selection = request->selection;
+    notify.target = request->target;
+    notify.property = XCB_NONE;
+    char wire[32] = {};
+    std::memcpy(wire, &notify, sizeof notify);
+    xcb_send_event(x.connection(), 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, wire);
+    xcb_flush(x.connection());
+
+    ASSERT_EQ(AwaitExit(client.pid, kProgramLimit), 0);
+    EXPECT_EQ(Children(), std::vector<pid_t>{});
+}
+
+TEST_F(ClipboardKeeperTest, KeeperServesEachTargetAsItsEncodingAllows)
+{
+    const struct {
+        const char* name;
+        std::string utf8;
+        std::optional<std::string> latin1;
+    } rows[] = {
+        {"ASCII", "color rgbf<1, 0.501961, 0, 0.5>", "color rgbf<1, 0.501961, 0, 0.5>"},
+        {"Latin-1", "café ±½", "caf\xE9 \xB1\xBD"},
+        {"Japanese", "むにゃこ color rgb<0, 0, 0>", std::nullopt},
+        {"four-byte characters", "🎨", std::nullopt},
+        {"longest accepted", std::string(keeper::kMaxTextBytes, 'x'), std::string(keeper::kMaxTextBytes, 'x')},
+    };
+    const xcb_atom_t utf8String = x.Atom("UTF8_STRING");
+    const xcb_atom_t text = x.Atom("TEXT");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const pid_t keeper = StartKeeper(row.utf8);
+        ASSERT_GT(keeper, 0);
+
+        const Converted targets = x.Convert(x.Atom("TARGETS"));
+        ASSERT_FALSE(targets.refused);
+        EXPECT_EQ(targets.type, XCB_ATOM_ATOM);
+        EXPECT_EQ(targets.format, 32);
+        std::set<xcb_atom_t> expected{x.Atom("TARGETS"), x.Atom("MULTIPLE"), x.Atom("TIMESTAMP"), utf8String, text};
+        if (row.latin1)
+            expected.insert(XCB_ATOM_STRING);
+        const std::vector<xcb_atom_t> offered = AtomsIn(targets);
+        EXPECT_EQ(std::set<xcb_atom_t>(offered.begin(), offered.end()), expected);
+        EXPECT_EQ(offered.size(), expected.size()) << "a target offered twice";
+
+        const Converted asUtf8 = x.Convert(utf8String);
+        EXPECT_FALSE(asUtf8.refused);
+        EXPECT_EQ(asUtf8.type, utf8String);
+        EXPECT_EQ(asUtf8.format, 8);
+        EXPECT_EQ(asUtf8.bytes, row.utf8);
+
+        const Converted asString = x.Convert(XCB_ATOM_STRING);
+        const Converted asText = x.Convert(text);
+        EXPECT_FALSE(asText.refused);
+        EXPECT_EQ(asText.format, 8);
+        if (row.latin1) {
+            EXPECT_FALSE(asString.refused);
+            EXPECT_EQ(asString.type, XCB_ATOM_STRING);
+            EXPECT_EQ(asString.format, 8);
+            EXPECT_EQ(asString.bytes, *row.latin1);
+            EXPECT_EQ(asText.type, XCB_ATOM_STRING);
+            EXPECT_EQ(asText.bytes, *row.latin1);
+        } else {
+            EXPECT_TRUE(asString.refused) << "STRING cannot carry this text";
+            EXPECT_EQ(asText.type, utf8String);
+            EXPECT_EQ(asText.bytes, row.utf8);
+        }
+
+        const xcb_timestamp_t before = x.Now();
+        const Converted timestamp = x.Convert(x.Atom("TIMESTAMP"));
+        EXPECT_FALSE(timestamp.refused);
+        EXPECT_EQ(timestamp.type, XCB_ATOM_INTEGER);
+        EXPECT_EQ(timestamp.format, 32);
+        ASSERT_EQ(timestamp.bytes.size(), 4u);
+        std::uint32_t since = 0;
+        std::memcpy(&since, timestamp.bytes.data(), sizeof since);
+        EXPECT_GT(since, 0u);
+        EXPECT_LE(since, before) << "owned since a time still to come";
+
+        EXPECT_TRUE(x.Convert(x.Atom("image/png")).refused);
+        EXPECT_TRUE(x.Convert(x.Atom("text/plain")).refused);
+        EXPECT_TRUE(x.Convert(x.Atom("MULTIPLE")).refused) << "MULTIPLE without its list of pairs";
+
+        Dismiss(keeper);
+    }
+}
+
+TEST_F(ClipboardKeeperTest, KeeperAnswersSeveralConversionsAtOnce)
+{
+    const pid_t keeper = StartKeeper("café");
+    ASSERT_GT(keeper, 0);
+    const xcb_atom_t first = x.Atom("POVCOLOR_TEST_FIRST");
+    const xcb_atom_t second = x.Atom("POVCOLOR_TEST_SECOND");
+    const xcb_atom_t third = x.Atom("POVCOLOR_TEST_THIRD");
+    const xcb_atom_t pairs = x.Atom("POVCOLOR_TEST_PAIRS");
+    const xcb_atom_t asked[] = {x.Atom("UTF8_STRING"), first, x.Atom("image/png"), second, XCB_ATOM_STRING, third};
+    xcb_change_property(x.connection(), XCB_PROP_MODE_REPLACE, x.window(), pairs, x.Atom("ATOM_PAIR"), 32, 6, asked);
+
+    const Converted answer = x.Convert(x.Atom("MULTIPLE"), XCB_CURRENT_TIME, pairs);
+    ASSERT_FALSE(answer.refused);
+    EXPECT_EQ(answer.type, x.Atom("ATOM_PAIR"));
+    const std::vector<xcb_atom_t> expected{x.Atom("UTF8_STRING"), first, x.Atom("image/png"), XCB_NONE,
+                                           XCB_ATOM_STRING, third};
+    EXPECT_EQ(AtomsIn(answer), expected) << "the refused pair's property becomes None";
+    EXPECT_EQ(x.Read(first).bytes, "café");
+    EXPECT_TRUE(x.Read(second).refused);
+    EXPECT_EQ(x.Read(third).bytes, "caf\xE9");
+    Dismiss(keeper);
+}
+
+TEST_F(ClipboardKeeperTest, KeeperRefusesRequestsMeantForThePreviousOwner)
+{
+    const pid_t keeper = StartKeeper("color rgb<0, 0, 0>");
+    ASSERT_GT(keeper, 0);
+    EXPECT_TRUE(x.Convert(x.Atom("UTF8_STRING"), 1).refused) << "stamped before the take-over";
+    EXPECT_EQ(x.Convert(x.Atom("UTF8_STRING"), x.Now()).bytes, "color rgb<0, 0, 0>");
+    Dismiss(keeper);
+}
+
+TEST_F(ClipboardKeeperTest, KeeperRefusesBadArgumentsAndText)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string text;
+    } rows[] = {
+        {"empty text", {"0"}, ""},
+        {"text one byte too long", {"0"}, std::string(keeper::kMaxTextBytes + 1, 'x')},
+        {"text not UTF-8", {"0"}, "caf\xE9"},
+        {"text with an overlong form", {"0"}, "\xC0\xAF"},
+        {"no owner", {}, "x"},
+        {"owner not decimal", {"0x1"}, "x"},
+        {"owner negative", {"-1"}, "x"},
+        {"owner beyond 32 bits", {"4294967296"}, "x"},
+        {"two owners", {"0", "0"}, "x"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> argv{g_keeper};
+        argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
+        const Finished run = RunToEnd(argv, row.text);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(x.Owner("CLIPBOARD"), XCB_NONE);
+    }
+}
+
+TEST_F(ClipboardKeeperTest, KeeperNeverTakesTheClipboardFromANewerCopy)
+{
+    Child newer = CopyElsewhere("newer");
+    ASSERT_GT(newer.pid, 0);
+    // xclip owns the clipboard once it answers.
+    const Clock::time_point deadline = Clock::now() + kAnswerLimit;
+    while (x.Owner("CLIPBOARD") == XCB_NONE && Clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    const xcb_window_t xclip = x.Owner("CLIPBOARD");
+    ASSERT_NE(xclip, XCB_NONE);
+
+    for (const xcb_window_t stated : {xcb_window_t{XCB_NONE}, x.window()}) {
+        SCOPED_TRACE(stated);
+        const Finished run = RunToEnd({g_keeper, std::to_string(stated)}, "older");
+        EXPECT_EQ(run.status, 3);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(x.Owner("CLIPBOARD"), xclip);
+    }
+    EXPECT_EQ(Paste(), "newer");
+}
+
+TEST_F(ClipboardKeeperTest, KeeperTakesOverFromTheOwnerItWasGiven)
+{
+    x.Own("CLIPBOARD");
+    ASSERT_EQ(x.Owner("CLIPBOARD"), x.window());
+    const pid_t keeper = StartKeeper("handed over", x.window());
+    ASSERT_GT(keeper, 0);
+    EXPECT_EQ(Keeper(), keeper);
+    EXPECT_EQ(Paste(), "handed over");
+    Dismiss(keeper);
+}
+
+TEST_F(ClipboardKeeperTest, KeeperEndsWhenItsXConnectionBreaks)
+{
+    const pid_t keeper = StartKeeper("color rgb<1, 1, 1>");
+    ASSERT_GT(keeper, 0);
+    xcb_kill_client(x.connection(), x.Owner("CLIPBOARD"));
+    xcb_flush(x.connection());
+    EXPECT_EQ(AwaitExit(keeper, kGoneLimit), 2);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--client="))
+            g_client = arg.substr(9);
+        else if (arg.starts_with("--keeper="))
+            g_keeper = arg.substr(9);
+        else if (arg.starts_with("--picker="))
+            g_picker = arg.substr(9);
+    }
+    if (g_client.empty() || g_keeper.empty()) {
+        std::fprintf(stderr, "usage: %s [gtest flags] --client=PATH --keeper=PATH\n", argv[0]);
+        return 2;
+    }
+    // Keepers outlive the clients that start them; as a subreaper the test
+    // inherits them and can see how they end.
+    if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
+        std::perror("prctl");
+        return 2;
+    }
+    // The X server resets whenever its last client leaves, and refuses
+    // connections meanwhile; one connection held throughout prevents that.
+    const X anchor;
+    return RUN_ALL_TESTS();
+}
