@@ -1,0 +1,471 @@
+// The picker as a person uses it, offscreen: real clicks, drags and keys on the
+// window's controls, then the texts, sliders, swatch and expression they leave.
+
+#include "User.h"
+
+#include "logic/Conversions.h"
+#include "toolkit/Edit.h"
+#include "toolkit/PaintBox.h"
+#include "toolkit/ScrollBar.h"
+#include "toolkit/UpDown.h"
+#include "ui/Unit1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace {
+
+class Picker : public ::testing::Test {
+protected:
+    void SetUp() override { open(); }
+
+    // A fresh window with the focus where it starts.
+    void open()
+    {
+        user.reset();
+        form = std::make_unique<TForm1>();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        user = std::make_unique<User>(*form);
+        probe.reset();
+    }
+
+    std::array<tk::Edit*, 3> integers() const { return {form->Edit2, form->Edit3, form->Edit4}; }
+    std::array<tk::Edit*, 3> fractions() const { return {form->Edit5, form->Edit6, form->Edit7}; }
+    std::array<tk::ScrollBar*, 3> sliders() const { return {form->ScrollBar1, form->ScrollBar2, form->ScrollBar3}; }
+
+    // Hand edit of the expression: it must last until the next rebuild.
+    void editExpressionByHand(const QString& tail)
+    {
+        user->click(form->Edit1);
+        user->key(Qt::Key_End);
+        user->type(tail);
+    }
+
+    MessageBoxWatch boxes;
+    HandlerProbe probe;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<User> user;
+};
+
+using Steps = std::function<void(User&, TForm1&)>;
+
+struct Scenario {
+    const char* name;
+    Steps steps;
+    std::array<const char*, 3> integers;
+    std::array<const char*, 3> fractions;
+    const char* expression;
+    int depth;  // deepest the integer fields' change handling nested during the steps
+};
+
+constexpr auto Add = QStyle::SC_ScrollBarAddLine;
+
+// name, steps, integer fields, fraction fields, expression, depth
+const Scenario kScenarios[] = {
+    {"typed 0 then 7 over the selection",
+     [](User& u, TForm1& f) {
+         for (int i = 0; i < 3; ++i) u.clickSlider(f.ScrollBar2, Add);
+         u.retype(f.Edit3, "07");
+     },
+     {"0", "7", "0"}, {"0.000000", "0.027451", "0.000000"}, "color rgb<0, 0.027451, 0>", 2},
+    {"pasted +7 over the selection",
+     [](User& u, TForm1& f) { u.click(f.Edit2); u.selectAll(); u.paste("+7"); },
+     {"7", "0", "0"}, {"0.027451", "0.000000", "0.000000"}, "color rgb<0.027451, 0, 0>", 2},
+    {"pasted $07 over the selection",
+     [](User& u, TForm1& f) { u.click(f.Edit4); u.selectAll(); u.paste("$07"); },
+     {"0", "0", "7"}, {"0.000000", "0.000000", "0.027451"}, "color rgb<0, 0, 0.027451>", 2},
+    {"pasted +7 over a field already at 7 stays as pasted",
+     [](User& u, TForm1& f) { u.retype(f.Edit2, "7"); u.selectAll(); u.paste("+7"); },
+     {"+7", "0", "0"}, {"0.027451", "0.000000", "0.000000"}, "color rgb<0.027451, 0, 0>", 1},
+    {"a leading + is undone at once",
+     [](User& u, TForm1& f) { u.retype(f.Edit2, "9"); u.tab(); u.backtab(); u.type("+"); },
+     {"9", "0", "0"}, {"0.035294", "0.000000", "0.000000"}, "color rgb<0.035294, 0, 0>", 2},
+    {"a leading $ is undone at once",
+     [](User& u, TForm1& f) { u.retype(f.Edit3, "9"); u.tab(); u.backtab(); u.type("$"); },
+     {"0", "9", "0"}, {"0.000000", "0.035294", "0.000000"}, "color rgb<0, 0.035294, 0>", 2},
+    // Held on entry as pasted, +7 is restored after the channel moved to 9: the
+    // slider's round trip then rewrites it as 7, one run deeper than any other chain.
+    {"a restored +7 after the channel moved is made 7 by a third nested run",
+     [](User& u, TForm1& f) {
+         u.retype(f.Edit2, "7");
+         u.selectAll();
+         u.paste("+7");
+         u.tab();
+         u.backtab();
+         u.type("9x");
+     },
+     {"7", "0", "0"}, {"0.027451", "0.000000", "0.000000"}, "color rgb<0.027451, 0, 0>", 3},
+    {"128 then 3",
+     [](User& u, TForm1& f) { u.retype(f.Edit2, "128"); u.tab(); u.backtab(); u.type("3"); },
+     {"3", "0", "0"}, {"0.011765", "0.000000", "0.000000"}, "color rgb<0.011765, 0, 0>", 1},
+    {"128 then 3, 0",
+     [](User& u, TForm1& f) { u.retype(f.Edit2, "128"); u.tab(); u.backtab(); u.type("30"); },
+     {"30", "0", "0"}, {"0.117647", "0.000000", "0.000000"}, "color rgb<0.117647, 0, 0>", 1},
+    {"128 then 3, 0, 0 goes back to 128",
+     [](User& u, TForm1& f) { u.retype(f.Edit2, "128"); u.tab(); u.backtab(); u.type("300"); },
+     {"128", "0", "0"}, {"0.501961", "0.000000", "0.000000"}, "color rgb<0.501961, 0, 0>", 2},
+    {"deleting the last character restores the text held on entry, not the last valid one",
+     [](User& u, TForm1& f) { u.retype(f.Edit2, "5"); u.key(Qt::Key_Backspace); },
+     {"0", "0", "0"}, {"0.000000", "0.000000", "0.000000"}, "color rgb<0, 0, 0>", 2},
+    {"0.3 and Tab",
+     [](User& u, TForm1& f) { u.retype(f.Edit5, "0.3"); u.tab(); },
+     {"77", "0", "0"}, {"0.301961", "0.000000", "0.000000"}, "color rgb<0.301961, 0, 0>", 1},
+    {"0.5 and Tab at 128 keeps the typed text and the expression",
+     [](User& u, TForm1& f) { u.retype(f.Edit2, "128"); u.retype(f.Edit5, "0.5"); u.tab(); },
+     {"128", "0", "0"}, {"0.5", "0.000000", "0.000000"}, "color rgb<0.501961, 0, 0>", 1},
+    {"0.5 kept at 128 shows from the next rebuild on",
+     [](User& u, TForm1& f) {
+         u.retype(f.Edit2, "128");
+         u.retype(f.Edit5, "0.5");
+         u.tab();
+         u.clickSlider(f.ScrollBar2, Add);
+     },
+     {"128", "1", "0"}, {"0.5", "0.003922", "0.000000"}, "color rgb<0.5, 0.003922, 0>", 1},
+    {"1e-5 kept at 0 shows in general format",
+     [](User& u, TForm1& f) { u.retype(f.Edit5, "1e-5"); u.tab(); u.clickSlider(f.ScrollBar2, Add); },
+     {"0", "1", "0"}, {"1e-5", "0.003922", "0.000000"}, "color rgb<1E-5, 0.003922, 0>", 1},
+    {"1.5 is undone on leaving",
+     [](User& u, TForm1& f) { u.retype(f.Edit5, "1.5"); u.tab(); },
+     {"0", "0", "0"}, {"0.000000", "0.000000", "0.000000"}, "color rgb<0, 0, 0>", 0},
+    {"-0.1 is undone on leaving",
+     [](User& u, TForm1& f) { u.retype(f.Edit6, "-0.1"); u.tab(); },
+     {"0", "0", "0"}, {"0.000000", "0.000000", "0.000000"}, "color rgb<0, 0, 0>", 0},
+    {"abc is undone on leaving",
+     [](User& u, TForm1& f) { u.retype(f.Edit7, "abc"); u.tab(); },
+     {"0", "0", "0"}, {"0.000000", "0.000000", "0.000000"}, "color rgb<0, 0, 0>", 0},
+    {"bad text goes back to the typed text the field held on entry",
+     [](User& u, TForm1& f) {
+         u.retype(f.Edit2, "128");
+         u.retype(f.Edit5, "0.5");
+         u.tab();
+         u.backtab();
+         u.type("abc");
+         u.tab();
+     },
+     {"128", "0", "0"}, {"0.5", "0.000000", "0.000000"}, "color rgb<0.501961, 0, 0>", 1},
+    {"a spinner at 255 writes nothing",
+     [](User& u, TForm1& f) { u.retype(f.Edit2, "255"); u.tab(); u.spin(f.UpDown1, +1); },
+     {"255", "0", "0"}, {"1.000000", "0.000000", "0.000000"}, "color rgb<1, 0, 0>", 1},
+    {"spinner clicks step by one and stop at 0",
+     [](User& u, TForm1& f) {
+         u.spin(f.UpDown2, +1);
+         u.spin(f.UpDown2, +1);
+         u.spin(f.UpDown2, -1);
+         u.spin(f.UpDown3, -1);
+     },
+     {"0", "1", "0"}, {"0.000000", "0.003922", "0.000000"}, "color rgb<0, 0.003922, 0>", 1},
+    {"the Up and Down keys step the field",
+     [](User& u, TForm1& f) {
+         u.click(f.Edit4);
+         u.key(Qt::Key_Up);
+         u.key(Qt::Key_Up);
+         u.key(Qt::Key_Up);
+         u.key(Qt::Key_Down);
+     },
+     {"0", "0", "2"}, {"0.000000", "0.000000", "0.007843"}, "color rgb<0, 0, 0.007843>", 1},
+    {"slider arrows step by one and stop at 0",
+     [](User& u, TForm1& f) {
+         u.clickSlider(f.ScrollBar1, Add);
+         u.clickSlider(f.ScrollBar1, Add);
+         u.clickSlider(f.ScrollBar1, QStyle::SC_ScrollBarSubLine);
+         u.clickSlider(f.ScrollBar3, QStyle::SC_ScrollBarSubLine);
+     },
+     {"1", "0", "0"}, {"0.003922", "0.000000", "0.000000"}, "color rgb<0.003922, 0, 0>", 1},
+    {"a shaft click steps by sixteen",
+     [](User& u, TForm1& f) { u.clickSlider(f.ScrollBar3, QStyle::SC_ScrollBarAddPage); },
+     {"0", "0", "16"}, {"0.000000", "0.000000", "0.062745"}, "color rgb<0, 0, 0.062745>", 1},
+    {"dragging the red thumb to 200, the arrows doing the last step",
+     [](User& u, TForm1& f) { u.slideTo(f.ScrollBar1, 200); },
+     {"200", "0", "0"}, {"0.784314", "0.000000", "0.000000"}, "color rgb<0.784314, 0, 0>", 1},
+    {"the colour dialog sets all three channels",
+     [](User& u, TForm1&) { u.chooseColour(QColor(255, 0, 0)); },
+     {"255", "0", "0"}, {"1.000000", "0.000000", "0.000000"}, "color rgb<1, 0, 0>", 1},
+    {"the colour dialog keeps red, green and blue apart",
+     [](User& u, TForm1&) { u.chooseColour(QColor(10, 20, 30)); },
+     {"10", "20", "30"}, {"0.039216", "0.078431", "0.117647"}, "color rgb<0.039216, 0.078431, 0.117647>", 1},
+    {"cancelling the colour dialog changes nothing",
+     [](User& u, TForm1& f) { u.retype(f.Edit2, "45"); u.chooseColour(std::nullopt); },
+     {"45", "0", "0"}, {"0.176471", "0.000000", "0.000000"}, "color rgb<0.176471, 0, 0>", 1},
+    {"F adds the filter",
+     [](User& u, TForm1& f) { u.click(f.CheckBox1); },
+     {"0", "0", "0"}, {"0.000000", "0.000000", "0.000000"}, "color rgbf<0, 0, 0, 0>", 0},
+    {"F and T add filter then transmit",
+     [](User& u, TForm1& f) { u.click(f.CheckBox2); u.retype(f.Edit9, "0.2"); u.click(f.CheckBox1); u.retype(f.Edit8, "0.1"); },
+     {"0", "0", "0"}, {"0.000000", "0.000000", "0.000000"}, "color rgbft<0, 0, 0, 0.1, 0.2>", 0},
+    {"T alone adds a fourth component",
+     [](User& u, TForm1& f) { u.click(f.CheckBox2); u.retype(f.Edit9, "0.25"); },
+     {"0", "0", "0"}, {"0.000000", "0.000000", "0.000000"}, "color rgbt<0, 0, 0, 0.25>", 0},
+    {"a bad fraction is undone before a toggle rebuilds",
+     [](User& u, TForm1& f) { u.retype(f.Edit5, "abc"); u.click(f.CheckBox1); },
+     {"0", "0", "0"}, {"0.000000", "0.000000", "0.000000"}, "color rgbf<0, 0, 0, 0>", 0},
+    {"a changing fraction is applied before a toggle rebuilds",
+     [](User& u, TForm1& f) { u.retype(f.Edit5, "1"); u.click(f.CheckBox2); },
+     {"255", "0", "0"}, {"1.000000", "0.000000", "0.000000"}, "color rgbt<1, 0, 0, 0>", 1},
+};
+
+TEST_F(Picker, UserScenariosLeaveTheRowsSwatchAndExpressionInStep)
+{
+    for (const Scenario& s : kScenarios) {
+        SCOPED_TRACE(s.name);
+        open();
+        s.steps(*user, *form);
+        for (std::size_t row = 0; row < 3; ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(Text(integers()[row]), s.integers[row]);
+            EXPECT_EQ(sliders()[row]->position(), ParseInteger(s.integers[row]));
+            EXPECT_EQ(Text(fractions()[row]), s.fractions[row]);
+        }
+        EXPECT_EQ(Text(form->Edit1), s.expression);
+        const QColor colour(ParseInteger(s.integers[0]), ParseInteger(s.integers[1]), ParseInteger(s.integers[2]));
+        EXPECT_EQ(SwatchFault(SwatchOnScreen(*form), colour), "");
+        EXPECT_EQ(probe.deepestChannelChange(), s.depth);
+        EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();
+    }
+}
+
+// --- Swatch -----------------------------------------------------------------------
+
+TEST_F(Picker, SwatchIsRepaintedAtOnceForEveryPositionOfADrag)
+{
+    tk::ScrollBar* bar = form->ScrollBar1;
+    const QPoint from = User::partOf(bar, QStyle::SC_ScrollBarSlider).center();
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, from);
+    int positions = 0;
+    for (int dx = 1; dx <= 40; ++dx) {
+        const int before = bar->position();
+        probe.reset();
+        QTest::mouseMove(bar, from + QPoint(dx, 0));
+        SCOPED_TRACE(bar->position());
+        if (bar->position() == before)
+            continue;
+        ++positions;
+        EXPECT_EQ(probe.runs("PaintBox1Paint"), 1);
+        EXPECT_EQ(SwatchFault(SwatchOnScreen(*form), QColor(bar->position(), 0, 0)), "");
+    }
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 0));
+    EXPECT_GT(positions, 20);
+}
+
+TEST_F(Picker, SwatchKeepsItsOnePixelBlackOutlineWhateverTheColour)
+{
+    // colour chosen in the dialog (black is the colour the window opens with)
+    const QColor colours[] = {Qt::black, Qt::white, QColor(255, 0, 0), QColor(0, 0, 255), QColor(1, 2, 3)};
+    for (const QColor& c : colours) {
+        SCOPED_TRACE(c.name().toStdString());
+        if (c != Qt::black)
+            user->chooseColour(c);
+        EXPECT_EQ(SwatchFault(SwatchOnScreen(*form), c), "");
+        // The outline is the swatch's own: the window around it is not black.
+        const QImage around = form->grab(form->PaintBox1->geometry().adjusted(-1, -1, 1, 1)).toImage();
+        EXPECT_NE(around.pixelColor(0, 0), QColor(Qt::black));
+        EXPECT_NE(around.pixelColor(around.width() - 1, around.height() - 1), QColor(Qt::black));
+    }
+}
+
+// --- Colour dialog ----------------------------------------------------------------
+
+TEST_F(Picker, ColourDialogOpensOnTheColourLastAcceptedInItNeverOnTheChannels)
+{
+    EXPECT_EQ(user->chooseColour(QColor(10, 20, 30)), QColor(Qt::black));
+    user->clickSlider(form->ScrollBar1, Add);
+    user->retype(form->Edit3, "99");
+    EXPECT_EQ(user->chooseColour(std::nullopt), QColor(10, 20, 30));
+    // A cancelled choice is not remembered.
+    EXPECT_EQ(user->chooseColour(std::nullopt), QColor(10, 20, 30));
+    EXPECT_EQ(Text(form->Edit2), "11");
+    EXPECT_EQ(Text(form->Edit3), "99");
+}
+
+TEST_F(Picker, ColourDialogSetsRedThenGreenThenBlue)
+{
+    probe.reset();
+    user->chooseColour(QColor(1, 2, 3));
+    std::vector<std::string> order;
+    for (const auto& [name, depth] : probe.entered()) {
+        if (depth == 2)
+            order.push_back(name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Edit2Change", "Edit3Change", "Edit4Change"}));
+}
+
+TEST_F(Picker, AcceptingTheColourTheFieldsShowRebuildsNothing)
+{
+    user->chooseColour(QColor(10, 20, 30));
+    editExpressionByHand(" // mine");
+    const std::string handEdited = Text(form->Edit1);
+    probe.reset();
+    user->chooseColour(QColor(10, 20, 30));
+    EXPECT_EQ(Text(form->Edit1), handEdited);
+    EXPECT_EQ(probe.runs("Edit2Change") + probe.runs("Edit3Change") + probe.runs("Edit4Change"), 0);
+    EXPECT_EQ(probe.runs("Button1Click"), 1);
+}
+
+// --- Filter and transmit ----------------------------------------------------------
+
+TEST_F(Picker, FilterTextGoesIntoTheExpressionKeystrokeByKeystroke)
+{
+    user->click(form->CheckBox1);
+    EXPECT_TRUE(form->Edit8->isEnabled());
+    EXPECT_FALSE(form->Edit9->isEnabled());
+    user->click(form->Edit8);
+    user->key(Qt::Key_End);
+    struct Keystroke {
+        Qt::Key key;
+        const char* text;
+        const char* expression;
+    };
+    // key, its text, expression afterwards
+    const Keystroke keystrokes[] = {
+        {Qt::Key_Backspace, "", "color rgbf<0, 0, 0, >"},
+        {Qt::Key_P, "p", "color rgbf<0, 0, 0, p>"},
+        {Qt::Key_I, "i", "color rgbf<0, 0, 0, pi>"},
+        {Qt::Key_Slash, "/", "color rgbf<0, 0, 0, pi/>"},
+        {Qt::Key_2, "2", "color rgbf<0, 0, 0, pi/2>"},
+        {Qt::Key_Backspace, "", "color rgbf<0, 0, 0, pi/>"},
+        {Qt::Key_4, "4", "color rgbf<0, 0, 0, pi/4>"},
+    };
+    for (const Keystroke& k : keystrokes) {
+        SCOPED_TRACE(k.expression);
+        QTest::keyClick(QApplication::focusWidget(), k.key, Qt::NoModifier);
+        if (*k.text != '\0')
+            EXPECT_EQ(Text(form->Edit8).back(), *k.text);
+        EXPECT_EQ(Text(form->Edit1), k.expression);
+    }
+
+    user->click(form->CheckBox2);
+    EXPECT_EQ(Text(form->Edit1), "color rgbft<0, 0, 0, pi/4, 0>");
+    EXPECT_TRUE(form->Edit9->isEnabled());
+
+    user->click(form->CheckBox1);
+    EXPECT_EQ(Text(form->Edit1), "color rgbt<0, 0, 0, 0>");
+    EXPECT_FALSE(form->Edit8->isEnabled());
+    EXPECT_EQ(Text(form->Edit8), "pi/4");
+
+    user->click(form->CheckBox1);
+    EXPECT_EQ(Text(form->Edit1), "color rgbft<0, 0, 0, pi/4, 0>");
+    user->click(form->CheckBox2);
+    EXPECT_EQ(Text(form->Edit1), "color rgbf<0, 0, 0, pi/4>");
+    EXPECT_FALSE(form->Edit9->isEnabled());
+    EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();
+}
+
+// --- Copy, hand edits and quit ----------------------------------------------------
+
+TEST_F(Picker, CopyPutsTheWholeExpressionOnTheClipboardAndLeavesTheCaretAtItsStart)
+{
+    user->retype(form->Edit2, "255");
+    user->click(form->CheckBox1);
+    QGuiApplication::clipboard()->setText("something else");
+    user->copy();
+    EXPECT_EQ(User::clipboard(), "color rgbf<1, 0, 0, 0>");
+    EXPECT_EQ(form->Edit1->cursorPosition(), 0);
+    EXPECT_FALSE(form->Edit1->hasSelectedText());
+    EXPECT_EQ(Text(form->Edit1), "color rgbf<1, 0, 0, 0>");
+}
+
+TEST_F(Picker, HandEditOfTheExpressionIsWhatCopyTakesUntilTheNextRebuild)
+{
+    editExpressionByHand(" // sky");
+    user->retype(form->Edit6, "0.001");  // same channel: leaving it rebuilds nothing
+    user->tab();
+    user->copy();
+    EXPECT_EQ(User::clipboard(), "color rgb<0, 0, 0> // sky");
+
+    user->clickSlider(form->ScrollBar3, Add);
+    user->copy();
+    EXPECT_EQ(User::clipboard(), "color rgb<0, 0.001, 0.003922>");
+}
+
+TEST_F(Picker, CopyRightAfterTypingAChangingFractionTakesTheNewChannel)
+{
+    user->retype(form->Edit6, "0.3");
+    user->copy();  // the field is left for the button first
+    EXPECT_EQ(User::clipboard(), "color rgb<0, 0.301961, 0>");
+    EXPECT_EQ(Text(form->Edit3), "77");
+}
+
+TEST_F(Picker, SpinnerAtItsLimitMovesTheFocusButRunsNoChangeHandling)
+{
+    user->retype(form->Edit2, "255");
+    user->click(form->Edit6);
+    probe.reset();
+    user->spin(form->UpDown1, +1);
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit2);
+    EXPECT_EQ(form->Edit2->selectedText().toStdString(), "255");
+    EXPECT_EQ(probe.runs("Edit2Enter"), 1);
+    EXPECT_EQ(probe.runs("Edit2Change"), 0);
+    EXPECT_EQ(probe.runs("PaintBox1Paint"), 0);
+}
+
+TEST_F(Picker, QuitClosesTheWindowWithoutAQuestion)
+{
+    user->click(form->Button3);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();
+}
+
+// --- Where the window departs from the plain chain of handlers ---------------------
+
+TEST_F(Picker, RegressionSliderMovedWhileAnotherRowHoldsUnparsableFractionShowsNoErrorAndEmptiesNoRow)
+{
+    user->retype(form->Edit6, "abc");  // green's fraction keeps the focus
+    user->clickSlider(form->ScrollBar1, Add);
+    user->clickSlider(form->ScrollBar3, QStyle::SC_ScrollBarAddPage);
+    EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();
+    EXPECT_EQ(Text(form->Edit2), "1");
+    EXPECT_EQ(Text(form->Edit3), "0");
+    EXPECT_EQ(Text(form->Edit4), "16");
+    EXPECT_EQ(Text(form->Edit1), "color rgb<0.003922, 0, 0.062745>");
+    EXPECT_EQ(SwatchFault(SwatchOnScreen(*form), QColor(1, 0, 16)), "");
+    user->tab();
+    EXPECT_EQ(Text(form->Edit6), "0.000000");
+}
+
+TEST_F(Picker, RegressionCopyAfterAnOutOfRangeFractionWasRebuiltNeverCopiesAColourTheRowsDontHold)
+{
+    user->retype(form->Edit5, "1.5");
+    user->clickSlider(form->ScrollBar2, Add);  // a rebuild while red still reads 1.5
+    user->copy();                              // leaving red's field restores it, without a rebuild
+    EXPECT_EQ(User::clipboard(), "color rgb<0, 0.003922, 0>");
+    EXPECT_EQ(Text(form->Edit5), "0.000000");
+    EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();
+}
+
+TEST_F(Picker, RegressionBadFractionLeftAfterItsOwnSliderMovedFallsBackToTheCurrentChannel)
+{
+    user->click(form->Edit5);  // saved on entry: 0.000000
+    user->clickSlider(form->ScrollBar1, Add);
+    user->clickSlider(form->ScrollBar1, Add);
+    user->selectAll();
+    user->type("xyz");
+    user->tab();
+    EXPECT_EQ(Text(form->Edit2), "2");
+    EXPECT_EQ(Text(form->Edit5), "0.007843");
+    EXPECT_EQ(Text(form->Edit1), "color rgb<0.007843, 0, 0>");
+}
+
+TEST_F(Picker, RegressionTypedFractionRestoredAfterItsOwnSliderMovedDoesNotDescribeTheOldChannel)
+{
+    user->retype(form->Edit2, "128");
+    user->retype(form->Edit5, "0.5");
+    user->tab();
+    user->backtab();  // saved on entry: 0.5, which maps to 128
+    user->clickSlider(form->ScrollBar1, QStyle::SC_ScrollBarAddPage);
+    user->selectAll();
+    user->type("-1");
+    user->tab();
+    EXPECT_EQ(Text(form->Edit2), "144");
+    EXPECT_EQ(Text(form->Edit5), "0.564706");
+}
+
+}  // namespace
