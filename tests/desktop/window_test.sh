@@ -15,28 +15,34 @@ pid=
 cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; }
 trap cleanup EXIT
 
+windows() { xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null || true; }
+
+# Starts the program and sets wid to the new window (xdotool's --pid filter
+# does not tell Qt windows apart, so look for the window that was not there).
 start() {
+    local before
+    before=$(windows)
     "$program" & pid=$!
     for _ in $(seq 100); do
-        wid=$(xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | head -n1 || true)
+        wid=$(windows | grep -vxF -e "${before:-none}" | head -n1 || true)
         [ -n "$wid" ] && return 0
         sleep 0.1
     done
     echo "FAIL: the window never mapped"; exit 1
 }
 
-# Waits for the program to end; prints its exit status, or "running".
+# Waits up to 5 s for the program to end; sets status to its exit code, or "running".
 finish() {
+    status=running
     for _ in $(seq 50); do
         if ! kill -0 "$pid" 2>/dev/null; then
-            local status=0
+            status=0
             wait "$pid" || status=$?
             pid=
-            echo "$status"; return
+            return
         fi
         sleep 0.1
     done
-    echo running
 }
 
 start
@@ -57,20 +63,21 @@ xwd -silent -id "$wid" | convert xwd:- "$shots/window.png" || fail "no screensho
 
 # The close box, Alt+F4 and the window menu's Close all send WM_DELETE_WINDOW.
 "$send_delete" "$wid"
-status=$(finish)
+finish
 [ "$status" = 0 ] || fail "closing with WM_DELETE_WINDOW gave '$status', want exit code 0"
 
 # The Quit button ends it the same way.
 start
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 xdotool mousemove $((X + 60)) $((Y + 172)) click 1
-status=$(finish)
+finish
 [ "$status" = 0 ] || fail "Quit gave '$status', want exit code 0"
 
 # Two instances run side by side, each with its own window.
 start; first=$pid; pid=
 start; second=$pid
-[ "$(xdotool search --onlyvisible --name "^${caption}\$" | wc -l)" = 2 ] || fail "two instances did not give two windows"
+count=$(windows | wc -l)
+[ "$count" = 2 ] || fail "two instances gave $count windows, want 2"
 kill "$first" "$second" 2>/dev/null || true
 wait "$first" "$second" 2>/dev/null || true
 pid=
