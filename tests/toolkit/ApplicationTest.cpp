@@ -1,0 +1,100 @@
+#include "toolkit/Application.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QStyle>
+#include <QToolTip>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Fonts, WindowFaceIsRenderedWithIPAPGothic)
+{
+    struct Row {
+        const char* name;
+        QFont font;
+        int pixels;
+        bool bold;
+    };
+    // font, pixel height, bold
+    const Row rows[] = {
+        {"window font", tk::WindowFont(), 12, false},
+        {"label font", tk::LabelFont(), 16, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.font.family(), QString::fromUtf8(tk::kWindowFace));
+        const QFontInfo used(row.font);
+        EXPECT_EQ(used.family(), "IPAPGothic");
+        EXPECT_EQ(used.pixelSize(), row.pixels);
+        EXPECT_EQ(used.bold(), row.bold);
+        const QFontMetrics metrics(row.font);
+        for (const char32_t c : {U'む', U'色', U'ー', U'～', U'0'}) {
+            EXPECT_TRUE(metrics.inFontUcs4(c)) << static_cast<unsigned>(c);
+        }
+    }
+}
+
+TEST(Fonts, EveryFallbackFaceThatIsInstalledWritesJapanese)
+{
+    const QStringList faces = QFont::substitutes(QString::fromUtf8(tk::kWindowFace));
+    ASSERT_GE(faces.size(), 2);
+    // Qt keeps substitutes in lower case.
+    EXPECT_EQ(faces.front().toLower(), "ipapgothic");
+    int installed = 0;
+    for (const QString& face : faces) {
+        SCOPED_TRACE(face.toStdString());
+        if (QFontDatabase::hasFamily(face)) {
+            ++installed;
+            EXPECT_TRUE(QFontDatabase::writingSystems(face).contains(QFontDatabase::Japanese));
+        }
+    }
+    EXPECT_GE(installed, 2);
+}
+
+TEST(Tooltips, WakeAfter500MsAndFollowAtOnceWhileOneShows)
+{
+    const QStyle* style = QApplication::style();
+    EXPECT_EQ(style->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 500);
+    EXPECT_EQ(style->styleHint(QStyle::SH_ToolTip_FallAsleepDelay), 2500);
+}
+
+TEST(Tooltips, ShowFor2500MsOnEnabledControlsOnly)
+{
+    struct Row {
+        const char* hint;
+        bool enabled;
+        int presetDuration;  // -1: none
+        bool shown;
+        int duration;
+    };
+    // hint, enabled, preset duration, shown, duration
+    const Row rows[] = {
+        {"enabled hint", true, -1, true, 2500},
+        {"disabled hint", false, -1, false, -1},
+        {"own duration", true, 700, true, 700},
+    };
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.hint);
+        auto* control = new QLabel("x", &window);
+        control->setGeometry(10, 10, 50, 20);
+        control->show();
+        control->setToolTip(row.hint);
+        control->setToolTipDuration(row.presetDuration);
+        control->setEnabled(row.enabled);
+        QHelpEvent event(QEvent::ToolTip, QPoint(5, 5), control->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(control, &event);
+        EXPECT_EQ(QToolTip::isVisible() && QToolTip::text() == row.hint, row.shown);
+        EXPECT_EQ(control->toolTipDuration(), row.duration);
+        delete control;
+    }
+}
+
+}  // namespace

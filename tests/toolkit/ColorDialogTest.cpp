@@ -1,0 +1,81 @@
+#include "Support.h"
+#include "toolkit/ColorDialog.h"
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ColorDialog, IsBuiltOnFirstUse)
+{
+    QWidget owner;
+    tk::ColorDialog dialog(&owner);
+    EXPECT_EQ(dialog.dialog(), nullptr);
+    EXPECT_EQ(dialog.color(), 0u);
+}
+
+TEST(ColorDialog, OpensOnTheLastAcceptedColourAndKeepsItOnCancel)
+{
+    QWidget owner;
+    owner.setGeometry(100, 100, 536, 195);
+    probe::ShowActive(owner);
+    tk::ColorDialog dialog(&owner);
+
+    struct Step {
+        QDialogButtonBox::StandardButton button;
+        QColor choose;
+        QColor opensOn;
+        std::optional<std::uint32_t> result;
+        std::uint32_t kept;
+    };
+    // button, colour chosen, colour opened on, result, colour kept afterwards
+    const Step steps[] = {
+        {QDialogButtonBox::Cancel, QColor(9, 9, 9), Qt::black, std::nullopt, 0x000000},
+        {QDialogButtonBox::Ok, QColor(255, 0, 0), Qt::black, 0x0000FF, 0x0000FF},
+        {QDialogButtonBox::Cancel, QColor(0, 0, 255), QColor(255, 0, 0), std::nullopt, 0x0000FF},
+        {QDialogButtonBox::Ok, QColor(1, 2, 3), QColor(255, 0, 0), 0x030201, 0x030201},
+        {QDialogButtonBox::Ok, QColor(1, 2, 3), QColor(1, 2, 3), 0x030201, 0x030201},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.choose.name().toStdString() + (step.button == QDialogButtonBox::Ok ? " ok" : " cancel"));
+        probe::OnNextModal([&](QWidget* widget) {
+            auto* shown = qobject_cast<QColorDialog*>(widget);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown, dialog.dialog());
+            EXPECT_EQ(shown->currentColor(), step.opensOn);
+            EXPECT_TRUE(shown->testOption(QColorDialog::DontUseNativeDialog));
+            EXPECT_FALSE(shown->testOption(QColorDialog::NoButtons));
+
+            const QRect free = owner.screen()->availableGeometry();
+            const QRect frame = shown->frameGeometry();
+            EXPECT_EQ(frame.left() - free.left(), (free.width() - frame.width()) / 2);
+            EXPECT_EQ(frame.top() - free.top(), (free.height() - frame.height()) / 3);
+
+            shown->setCurrentColor(step.choose);
+            auto* buttons = shown->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            QTest::mouseClick(buttons->button(step.button), Qt::LeftButton);
+        });
+        EXPECT_EQ(dialog.execute(), step.result);
+        EXPECT_EQ(dialog.color(), step.kept);
+    }
+}
+
+TEST(ColorDialog, BlocksTheOwnerWhileOpen)
+{
+    QWidget owner;
+    probe::ShowActive(owner);
+    tk::ColorDialog dialog(&owner);
+    probe::OnNextModal([&](QWidget* widget) {
+        EXPECT_TRUE(widget->isModal());
+        EXPECT_EQ(widget->windowModality(), Qt::ApplicationModal);
+        QTest::keyClick(widget, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.execute(), std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include "Support.h"
+#include "toolkit/Edit.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class EditTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(200, 60);
+        edit->setObjectName("edit");
+        edit->setGeometry(10, 10, 150, 20);
+        form.bind(edit);
+        probe::ShowActive(window);
+        edit->setFocus();
+        form.log.clear();
+    }
+
+    QWidget window;
+    tk::Edit* edit = new tk::Edit(&window);
+    probe::Form form;
+};
+
+TEST_F(EditTest, AssignmentNotifiesAtOnceAndOnlyWhenTheTextChanges)
+{
+    struct Row {
+        const char* before;
+        const char* assigned;
+        probe::Log expected;
+    };
+    // before, assigned, handler runs
+    const Row rows[] = {
+        {"0", "0", {}},
+        {"0", "1", {"edit=1"}},
+        {"", "", {}},
+        {"abc", "abc", {}},
+        {"abc", "abC", {"edit=abC"}},
+        {"12", "12 ", {"edit=12 "}},
+        {"0.500000", "", {"edit="}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.before) + " <- " + row.assigned);
+        edit->setText(QString::fromUtf8(row.before));
+        form.log.clear();
+        edit->setText(QString::fromUtf8(row.assigned));
+        // Nothing was processed in between: the handler ran inside setText.
+        EXPECT_EQ(form.log, row.expected);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(row.assigned));
+    }
+}
+
+TEST_F(EditTest, HandlerMayAssignWhileTheUserTypes)
+{
+    // As a channel field restores its saved text when a keystroke makes it invalid.
+    edit->setTypingLimit(3);
+    edit->setText("128");
+    edit->selectAll();
+    form.during = [this](QObject*) {
+        if (edit->text() == "300") {
+            edit->setText("128");
+        }
+    };
+    form.log.clear();
+    QTest::keyClicks(edit, "3004");
+    EXPECT_EQ(form.log, (probe::Log{"edit=3", "edit=30", "edit=300", "edit=128"}));
+    EXPECT_EQ(edit->text(), "128");
+}
+
+// QLineEdit::setText with the text it already holds still moves the cursor to
+// the end and drops the selection, which would spoil typing in the middle of
+// a field whose handler writes back the same text.
+TEST_F(EditTest, EqualAssignmentKeepsCursorAndSelection)
+{
+    edit->setText("12345");
+    form.log.clear();
+    edit->setCursorPosition(2);
+    edit->setText("12345");
+    EXPECT_EQ(edit->cursorPosition(), 2);
+
+    edit->setSelection(1, 2);
+    edit->setText("12345");
+    EXPECT_EQ(edit->selectionStart(), 1);
+    EXPECT_EQ(edit->selectedText(), "23");
+    EXPECT_TRUE(form.log.empty());
+}
+
+TEST_F(EditTest, TypedCharactersEachNotifyWithTheTextSoFar)
+{
+    edit->setText("");
+    form.log.clear();
+    QTest::keyClicks(edit, "12");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(form.log, (probe::Log{"edit=1", "edit=12", "edit=1"}));
+}
+
+// A synthetic drop event is not delivered without a drag in progress; a drop
+// ends in QLineEdit::insert(), which Insert calls directly.
+enum class Input { Type, Paste, Insert, InputMethod, Backspace };
+
+void Feed(tk::Edit* edit, Input how, const QString& text)
+{
+    switch (how) {
+    case Input::Type:
+        QTest::keyClicks(edit, text);
+        break;
+    case Input::Paste:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Input::Insert:
+        edit->insert(text);
+        break;
+    case Input::InputMethod: {
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(edit, &commit);
+        break;
+    }
+    case Input::Backspace:
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        break;
+    }
+}
+
+TEST_F(EditTest, TypingLimitCutsOnlyWhatTheUserInserts)
+{
+    struct Row {
+        int limit;
+        const char* before;
+        int selectionStart;  // the cursor when nothing is selected
+        int selectionLength;
+        Input how;
+        const char* input;
+        const char* after;
+        int changes;
+    };
+    // limit, before, selection, how, input, after, handler runs
+    const Row rows[] = {
+        {3, "12", 2, 0, Input::Type, "34", "123", 1},
+        {3, "123", 3, 0, Input::Type, "4", "123", 0},
+        {3, "123", 0, 3, Input::Type, "9", "9", 1},
+        {3, "123", 1, 1, Input::Type, "x", "1x3", 1},
+        {3, "12", 2, 0, Input::Paste, "345", "123", 1},
+        {3, "123", 3, 0, Input::Paste, "45", "123", 0},
+        {3, "13", 1, 0, Input::Paste, "2x", "123", 1},
+        {3, "12", 1, 0, Input::Paste, "21", "122", 1},
+        {3, "999", 0, 3, Input::Paste, "+7", "+7", 1},
+        {8, "0.000000", 0, 8, Input::Paste, "0.1234567890", "0.123456", 1},
+        {3, "ab", 2, 0, Input::Paste, "\xF0\x9F\x98\x80x", "ab", 0},
+        {3, "", 0, 0, Input::Insert, "12345", "123", 1},
+        {3, "", 0, 0, Input::InputMethod, "12345", "123", 1},
+        {3, "123", 3, 0, Input::InputMethod, "4", "123", 0},
+        {3, "12345", 5, 0, Input::Type, "6", "12345", 0},
+        {3, "12345", 5, 0, Input::Backspace, "", "1234", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.before) + " + " + row.input + ", limit " + std::to_string(row.limit) +
+                     ", input kind " + std::to_string(static_cast<int>(row.how)));
+        edit->setTypingLimit(row.limit);
+        edit->setText(QString::fromUtf8(row.before));
+        if (row.selectionLength > 0) {
+            edit->setSelection(row.selectionStart, row.selectionLength);
+        } else {
+            edit->setCursorPosition(row.selectionStart);
+        }
+        form.log.clear();
+        Feed(edit, row.how, QString::fromUtf8(row.input));
+        EXPECT_EQ(edit->text(), QString::fromUtf8(row.after));
+        EXPECT_EQ(static_cast<int>(form.log.size()), row.changes);
+        if (!form.log.empty()) {
+            EXPECT_EQ(form.log.back(), std::string("edit=") + row.after);
+        }
+    }
+}
+
+TEST_F(EditTest, AssignedTextIsNeverCut)
+{
+    edit->setTypingLimit(3);
+    edit->setText("12345");
+    EXPECT_EQ(edit->text(), "12345");
+    EXPECT_EQ(form.log, probe::Log{"edit=12345"});
+}
+
+TEST_F(EditTest, RefusedCharacterLeavesTheFieldUsable)
+{
+    // After a refused key the next edits are judged afresh.
+    edit->setTypingLimit(3);
+    edit->setText("123");
+    form.log.clear();
+    QTest::keyClicks(edit, "4");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, "56");
+    EXPECT_EQ(edit->text(), "125");
+    EXPECT_EQ(form.log, (probe::Log{"edit=12", "edit=125"}));
+}
+
+TEST_F(EditTest, InputMethodOffMakesTheFieldRefuseTheInputMethod)
+{
+    struct Row {
+        bool off;
+        bool enabled;
+    };
+    // setInputMethodOff called, input method enabled for the focused field
+    const Row rows[] = {{false, true}, {true, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.off ? "off" : "as the system has it");
+        auto* field = new tk::Edit(&window);
+        field->setGeometry(10, 35, 150, 20);
+        field->show();
+        if (row.off) {
+            field->setInputMethodOff();
+        }
+        field->setFocus();
+        ASSERT_EQ(QGuiApplication::focusObject(), field);
+        // The platform's input context asks with an event; QInputMethod
+        // calls the widget's invokable.
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(field, &query);
+        EXPECT_EQ(query.value(Qt::ImEnabled).toBool(), row.enabled);
+        EXPECT_EQ(QInputMethod::queryFocusObject(Qt::ImEnabled, {}).toBool(), row.enabled);
+        // Keys still arrive as plain characters.
+        QTest::keyClicks(field, "12");
+        EXPECT_EQ(field->text(), "12");
+        delete field;
+    }
+}
+
+}  // namespace
