@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QProxyStyle>
 #include <QStyleOptionSlider>
-#include <QToolTip>
 
 namespace tk {
 namespace {
@@ -62,7 +61,6 @@ public:
             if (auto* widget = qobject_cast<QWidget*>(watched)) {
                 // Qt shows tips on disabled widgets too.
                 if (!widget->isEnabled()) {
-                    QToolTip::hideText();
                     return true;
                 }
                 if (widget->toolTipDuration() < 0) {
