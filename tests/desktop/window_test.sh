@@ -82,5 +82,13 @@ kill "$first" "$second" 2>/dev/null || true
 wait "$first" "$second" 2>/dev/null || true
 pid=
 
+# On a denser screen the whole window scales as one: twice the pixels, same layout.
+QT_SCALE_FACTOR=2 start
+size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+[ "$size" = 1072x390 ] || fail "at scale 2 the window is $size, want 1072x390"
+sleep 0.3
+xwd -silent -id "$wid" | convert xwd:- "$shots/window-scale2.png" || fail "no scaled screenshot"
+kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; pid=
+
 if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; exit 1; fi
 echo "window checks passed"
