@@ -81,15 +81,16 @@ void Edit::setTypingLimit(int characters)
 void Edit::setInputMethodOff()
 {
     inputMethodOff_ = true;
-    // The input context asks on the next focus change; tell it now in case
-    // the field already has the focus.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    // The input context asks again on the next focus change; tell it now in
+    // case the field already has the focus.
     if (hasFocus()) {
         QGuiApplication::inputMethod()->update(Qt::ImEnabled);
     }
 }
 
-// Qt 6 decides from the widget's ImEnabled answer alone; QLineEdit answers
-// true whatever Qt::WA_InputMethodEnabled says.
+// Qt 6's input contexts go by the widget's ImEnabled answer alone, and
+// QLineEdit answers true whatever Qt::WA_InputMethodEnabled says.
 QVariant Edit::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     return inputMethodQuery(query, QVariant());
