@@ -321,24 +321,23 @@ TEST_F(Picker, FilterTextGoesIntoTheExpressionKeystrokeByKeystroke)
     user->key(Qt::Key_End);
     struct Keystroke {
         Qt::Key key;
-        const char* text;
+        const char* field;
         const char* expression;
     };
-    // key, its text, expression afterwards
+    // key, filter field afterwards, expression afterwards
     const Keystroke keystrokes[] = {
         {Qt::Key_Backspace, "", "color rgbf<0, 0, 0, >"},
         {Qt::Key_P, "p", "color rgbf<0, 0, 0, p>"},
-        {Qt::Key_I, "i", "color rgbf<0, 0, 0, pi>"},
-        {Qt::Key_Slash, "/", "color rgbf<0, 0, 0, pi/>"},
-        {Qt::Key_2, "2", "color rgbf<0, 0, 0, pi/2>"},
-        {Qt::Key_Backspace, "", "color rgbf<0, 0, 0, pi/>"},
-        {Qt::Key_4, "4", "color rgbf<0, 0, 0, pi/4>"},
+        {Qt::Key_I, "pi", "color rgbf<0, 0, 0, pi>"},
+        {Qt::Key_Slash, "pi/", "color rgbf<0, 0, 0, pi/>"},
+        {Qt::Key_2, "pi/2", "color rgbf<0, 0, 0, pi/2>"},
+        {Qt::Key_Backspace, "pi/", "color rgbf<0, 0, 0, pi/>"},
+        {Qt::Key_4, "pi/4", "color rgbf<0, 0, 0, pi/4>"},
     };
     for (const Keystroke& k : keystrokes) {
         SCOPED_TRACE(k.expression);
-        QTest::keyClick(QApplication::focusWidget(), k.key, Qt::NoModifier);
-        if (*k.text != '\0')
-            EXPECT_EQ(Text(form->Edit8).back(), *k.text);
+        user->key(k.key);
+        EXPECT_EQ(Text(form->Edit8), k.field);
         EXPECT_EQ(Text(form->Edit1), k.expression);
     }
 

@@ -41,9 +41,11 @@ int EnvInt(const char* name, int fallback)
 
 // Texts people paste: canonical and odd channel texts, fractions in and out of
 // range, words, blanks and overlong ones.
-const char* const kPastes[] = {"+7",   "$07", "$FF", "x1f",  "0X9",  " 12", "255",   "256", "-0",   "-1",
-                               "0.5",  "1e-5", "1.5", "-0.1", "abc",  "0.30", "1e400", "",    "  ",   ".",
-                               "5.",   "1e",  "0,5", "1",    "0.9",  "07",  "12345678901", "pi/2", "0.001"};
+const char* const kPastes[] = {
+    "+7",  "$07",  "$FF", "x1f",  "0X9",  " 12",  "07", "255", "256", "-0",  "-1", "12345678901",
+    "0.5", "1e-5", "1.5", "-0.1", "0.30", "1e400", ".", "5.",  "1e",  "0,5", "1",  "0.9", "0.001",
+    "abc", "pi/2", "",    "  ",
+};
 const char kTyped[] = "01234567890123456789..+-$xeE ,a";
 
 // Whether the expression field has been edited by hand since the last rebuild.
@@ -51,8 +53,9 @@ class HandEdits : public QObject {
 public:
     explicit HandEdits(tk::Edit* expression)
     {
-        // A user edit emits textEdited besides textChanged; a rebuild only textChanged.
-        connect(expression, &QLineEdit::textEdited, this, [this] { edited_ = true; byHand_ = true; });
+        // Qt announces a user's edit with textEdited just before textChanged; a
+        // rebuild's assignment comes with textChanged alone.
+        connect(expression, &QLineEdit::textEdited, this, [this] { edited_ = true; });
         connect(expression, &QLineEdit::textChanged, this, [this] {
             byHand_ = edited_;
             edited_ = false;
