@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QInputMethodQueryEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -106,15 +107,23 @@ TEST_F(Window, FontsAreTheWindowFaceAtTheirPixelSizes)
     EXPECT_EQ(form->Edit2->font().pixelSize(), tk::kWindowFontPixels);
 }
 
+// What an input method asks a field before it opens on it.
+bool InputMethodEnabled(tk::Edit* edit)
+{
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(edit, &query);
+    return query.value(Qt::ImEnabled).toBool();
+}
+
 TEST_F(Window, InputMethodIsOffInIntegerFilterTransmitAndExpressionFields)
 {
     for (tk::Edit* e : {form->Edit1, form->Edit2, form->Edit3, form->Edit4, form->Edit8, form->Edit9}) {
         SCOPED_TRACE(e->toolTip().toStdString());
-        EXPECT_FALSE(e->testAttribute(Qt::WA_InputMethodEnabled));
+        EXPECT_FALSE(InputMethodEnabled(e));
     }
     for (tk::Edit* e : {form->Edit5, form->Edit6, form->Edit7}) {
         SCOPED_TRACE(e->toolTip().toStdString());
-        EXPECT_TRUE(e->testAttribute(Qt::WA_InputMethodEnabled));
+        EXPECT_TRUE(InputMethodEnabled(e));
     }
 }
 
