@@ -89,8 +89,9 @@ TEST_F(Window, EveryControlIsWhereAndWhatItShouldBe)
         EXPECT_EQ(row.widget->toolTip(), row.hint);
         EXPECT_EQ(row.widget->isEnabled(), row.enabled);
         EXPECT_EQ(row.widget->focusPolicy(), row.focus);
-        if (auto* edit = qobject_cast<tk::Edit*>(row.widget))
+        if (auto* edit = qobject_cast<tk::Edit*>(row.widget)) {
             EXPECT_EQ(edit->typingLimit(), row.limit);
+        }
     }
 }
 
