@@ -15,6 +15,7 @@ inline constexpr int kWindowFontPixels = 12;
 inline constexpr int kLabelFontPixels = 16;
 
 void InstallFonts();
+// Both unhinted.
 QFont WindowFont();  // kWindowFace, 12 px, regular
 QFont LabelFont();   // kWindowFace, 16 px, bold
 
