@@ -15,7 +15,7 @@ inline constexpr int kWindowFontPixels = 12;
 inline constexpr int kLabelFontPixels = 16;
 
 void InstallFonts();
-// Both unhinted.
+// Both unhinted and not shaped by HarfBuzz unless the script needs it.
 QFont WindowFont();  // kWindowFace, 12 px, regular
 QFont LabelFont();   // kWindowFace, 16 px, bold
 

@@ -39,6 +39,17 @@ TEST(Fonts, WindowFaceIsRenderedWithIPAPGothic)
     }
 }
 
+// Hinting would run FreeType's auto-hinter over glyphs never drawn, and
+// shaping would only hand back the plain glyphs; both cost memory and time.
+TEST(Fonts, WindowFaceIsUnhintedAndUnshaped)
+{
+    for (const QFont& font : {tk::WindowFont(), tk::LabelFont()}) {
+        EXPECT_EQ(font.hintingPreference(), QFont::PreferNoHinting);
+        EXPECT_TRUE(font.styleStrategy() & QFont::PreferNoShaping);
+        EXPECT_FALSE(font.styleStrategy() & QFont::NoFontMerging);
+    }
+}
+
 TEST(Fonts, EveryFallbackFaceThatIsInstalledWritesJapanese)
 {
     const QStringList faces = QFont::substitutes(QString::fromUtf8(tk::kWindowFace));
