@@ -1,4 +1,6 @@
+#include "Support.h"
 #include "toolkit/Application.h"
+#include "toolkit/Edit.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -6,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStyle>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -105,6 +108,50 @@ TEST(Tooltips, ShowFor2500MsOnEnabledControlsOnly)
         EXPECT_EQ(QToolTip::isVisible() && QToolTip::text() == row.hint, row.shown);
         EXPECT_EQ(control->toolTipDuration(), row.duration);
         delete control;
+    }
+}
+
+// The style draws a field's frame once per size and look and copies it after;
+// a plain line edit beside it is drawn by the base style every time.
+TEST(FieldFrames, LookAsTheBaseStyleDrawsThemInEveryState)
+{
+    QWidget window;
+    window.resize(200, 100);
+    auto* field = new tk::Edit(&window);
+    auto* plain = new QLineEdit(&window);
+    field->setGeometry(10, 10, 105, 20);
+    plain->setGeometry(10, 50, 105, 20);
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(field), plain}) {
+        edit->setText("0.784314");
+    }
+    probe::ShowActive(window);
+    struct Row {
+        const char* look;
+        bool enabled;
+        bool focused;
+    };
+    // look, enabled, focused; the last row is drawn from the cache
+    const Row rows[] = {
+        {"enabled", true, false},
+        {"focused", true, true},
+        {"disabled", false, false},
+        {"enabled again", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.look);
+        QImage drawn[2];
+        int i = 0;
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(field), plain}) {
+            edit->setEnabled(row.enabled);
+            if (row.focused) {
+                edit->setFocus();
+            } else {
+                edit->clearFocus();
+            }
+            drawn[i++] = edit->grab().toImage();
+        }
+        EXPECT_EQ(field->hasFocus() || plain->hasFocus(), row.focused);
+        EXPECT_TRUE(drawn[0] == drawn[1]);
     }
 }
 
