@@ -14,7 +14,9 @@
 //   map_ms      exec to the window's first MapNotify
 //   frame_ms    exec to the last damage before the window stayed quiet for --settle
 //   rss_kb      VmRSS once settled
-//   idle_switches, idle_switches_main, idle_damage   (with --idle)
+//   idle_wakeups, idle_wakeups_main   voluntary context switches over --idle S
+//   idle_switches, idle_switches_main, idle_damage   (with --idle; switches
+//               add the involuntary ones, i.e. preemption by other load)
 //   click_p50_ms, click_p99_ms, clicks, clicks_missed  (with --clicks)
 // Then closes the window (WM_DELETE_WINDOW, SIGKILL after 3 s). Exits 0 when
 // every figure asked for was taken, 1 otherwise with the reason on stderr.
@@ -261,19 +263,28 @@ long ProcNumber(const std::filesystem::path& status, const char* name)
     return std::atol(ProcField(status, name).c_str());
 }
 
-long Switches(const std::filesystem::path& status)
+struct Switches {
+    long voluntary = 0;  // the thread blocked and was woken again
+    long all = 0;        // also preempted by other load
+};
+
+Switches ThreadSwitches(const std::filesystem::path& status)
 {
-    return ProcNumber(status, "voluntary_ctxt_switches") + ProcNumber(status, "nonvoluntary_ctxt_switches");
+    const long voluntary = ProcNumber(status, "voluntary_ctxt_switches");
+    return {voluntary, voluntary + ProcNumber(status, "nonvoluntary_ctxt_switches")};
 }
 
 // Every thread's switches (the toolkit reads X and D-Bus on threads of its own);
 // a thread that ends during the count takes its share with it.
-long AllThreadSwitches()
+Switches AllThreadSwitches()
 {
-    long sum = 0;
+    Switches sum;
     std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(child) + "/task", error))
-        sum += Switches(task.path() / "status");
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(child) + "/task", error)) {
+        const Switches one = ThreadSwitches(task.path() / "status");
+        sum.voluntary += one.voluntary;
+        sum.all += one.all;
+    }
     return sum;
 }
 
@@ -336,13 +347,17 @@ void MeasureStartup(const Options& options)
 void MeasureIdle(const Options& options)
 {
     const auto status = std::filesystem::path("/proc") / std::to_string(child) / "status";
-    const long allBefore = AllThreadSwitches();
-    const long mainBefore = Switches(status);
+    const Switches allBefore = AllThreadSwitches();
+    const Switches mainBefore = ThreadSwitches(status);
     damageCount = 0;
     PumpUntil(Clock::now() + std::chrono::seconds(options.idleSeconds));
     if (childGone) Fail("%s exited while idle", options.program[0]);
-    std::printf("idle_switches %ld\n", AllThreadSwitches() - allBefore);
-    std::printf("idle_switches_main %ld\n", Switches(status) - mainBefore);
+    const Switches allAfter = AllThreadSwitches();
+    const Switches mainAfter = ThreadSwitches(status);
+    std::printf("idle_wakeups %ld\n", allAfter.voluntary - allBefore.voluntary);
+    std::printf("idle_wakeups_main %ld\n", mainAfter.voluntary - mainBefore.voluntary);
+    std::printf("idle_switches %ld\n", allAfter.all - allBefore.all);
+    std::printf("idle_switches_main %ld\n", mainAfter.all - mainBefore.all);
     std::printf("idle_damage %ld\n", damageCount);
     std::fflush(stdout);
 }
