@@ -181,10 +181,11 @@ QFont WindowFace(int pixels, QFont::Weight weight)
     // CJK glyphs that are never drawn to measure the script: 1.2 MB more of
     // the face resident, for text that looks the same unhinted.
     font.setHintingPreference(QFont::PreferNoHinting);
-    // The face's only horizontal OpenType feature composes kana with combining
-    // sound marks, which the window's texts never hold, so HarfBuzz would hand
-    // back the plain glyphs: skipping it keeps 0.6 MB of its code out of memory
-    // and an eighth off a slider step. Scripts that need shaping still get it.
+    // The face's only horizontal OpenType feature joins kana to a following
+    // combining sound mark, which no text of the window holds (a pasted one
+    // would show beside its kana). Without HarfBuzz 0.6 MB of its code stays
+    // out of memory and a slider step costs an eighth less. Scripts that need
+    // shaping still get it.
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferDefault | QFont::PreferNoShaping));
     return font;
 }
