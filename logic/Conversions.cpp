@@ -15,23 +15,19 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 
 namespace {
 
-[[noreturn]] void FailInteger(std::string_view text) {
+// The failure message: the offending text in quotes, then what it is not.
+[[noreturn]] void Fail(std::string_view text, std::string_view isNot) {
   std::string message;
-  message.reserve(text.size() + 40);
+  message.reserve(text.size() + isNot.size() + 2);
   message += '\'';
   message += text;
-  message += "' は数値ではありません";
+  message += '\'';
+  message += isNot;
   throw ConversionError(message);
 }
 
-[[noreturn]] void FailDecimal(std::string_view text) {
-  std::string message;
-  message.reserve(text.size() + 50);
-  message += '\'';
-  message += text;
-  message += "' は浮動小数点数ではありません";
-  throw ConversionError(message);
-}
+[[noreturn]] void FailInteger(std::string_view text) { Fail(text, " は数値ではありません"); }
+[[noreturn]] void FailDecimal(std::string_view text) { Fail(text, " は浮動小数点数ではありません"); }
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
