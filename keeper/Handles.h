@@ -15,8 +15,7 @@ struct FreeDeleter {
 };
 
 // An xcb reply or event, which xcb allocates with malloc.
-template <class T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
+template <class T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
 class Fd {
 public:

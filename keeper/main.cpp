@@ -98,7 +98,7 @@ struct Atoms {
 std::optional<Atoms> InternAtoms(xcb_connection_t* c)
 {
     Atoms atoms;
-    const std::array<std::pair<const char*, xcb_atom_t*>, 8> wanted{{
+    const std::array<std::pair<const char*, xcb_atom_t*>, 8> wanted {{
         {"CLIPBOARD", &atoms.clipboard},
         {"TARGETS", &atoms.targets},
         {"MULTIPLE", &atoms.multiple},
@@ -108,14 +108,14 @@ std::optional<Atoms> InternAtoms(xcb_connection_t* c)
         {"ATOM_PAIR", &atoms.atomPair},
         {"_NET_WM_PID", &atoms.netWmPid},
     }};
-    std::array<xcb_intern_atom_cookie_t, wanted.size()> cookies{};
+    std::array<xcb_intern_atom_cookie_t, wanted.size()> cookies {};
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         const char* name = wanted[i].first;
         cookies[i] = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     }
     bool complete = true;
     for (std::size_t i = 0; i < wanted.size(); ++i) {
-        const Reply<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(c, cookies[i], nullptr)};
+        const Reply<xcb_intern_atom_reply_t> reply {xcb_intern_atom_reply(c, cookies[i], nullptr)};
         if (reply)
             *wanted[i].second = reply->atom;
         else
@@ -132,11 +132,11 @@ xcb_window_t CreateOwnerWindow(xcb_connection_t* c, const xcb_screen_t& screen, 
 {
     const xcb_window_t window = xcb_generate_id(c);
     const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen.root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen.root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     const std::uint32_t pid = static_cast<std::uint32_t>(getpid());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms.netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
-    std::array<char, 256> host{};
+    std::array<char, 256> host {};
     if (gethostname(host.data(), host.size() - 1) == 0) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
                             static_cast<std::uint32_t>(std::strlen(host.data())), host.data());
@@ -157,7 +157,7 @@ std::optional<xcb_timestamp_t> ServerTime(xcb_connection_t* c, xcb_window_t wind
 {
     xcb_change_property(c, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_flush(c);
-    while (const Reply<xcb_generic_event_t> event{xcb_wait_for_event(c)}) {
+    while (const Reply<xcb_generic_event_t> event {xcb_wait_for_event(c)}) {
         if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY)
             continue;
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
@@ -171,8 +171,7 @@ class Keeper {
 public:
     Keeper(xcb_connection_t* c, xcb_window_t window, const Atoms& atoms, std::string utf8)
         : c_(c), window_(window), atoms_(atoms), utf8_(std::move(utf8)), latin1_(keeper::ToLatin1(utf8_))
-    {
-    }
+    {}
 
     enum class Taken { kYes, kChangedHands, kNoDisplay };
 
@@ -185,14 +184,14 @@ public:
             return Taken::kNoDisplay;
         since_ = *now;
         xcb_grab_server(c_);
-        const Reply<xcb_get_selection_owner_reply_t> before{
+        const Reply<xcb_get_selection_owner_reply_t> before {
             xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atoms_.clipboard), nullptr)};
         if (before && before->owner == expectedOwner)
             xcb_set_selection_owner(c_, window_, atoms_.clipboard, since_);
         xcb_ungrab_server(c_);
         if (!before)
             return Taken::kNoDisplay;
-        const Reply<xcb_get_selection_owner_reply_t> after{
+        const Reply<xcb_get_selection_owner_reply_t> after {
             xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, atoms_.clipboard), nullptr)};
         if (!after)
             return Taken::kNoDisplay;
@@ -203,7 +202,7 @@ public:
     // connection breaks.
     int Serve()
     {
-        while (const Reply<xcb_generic_event_t> event{xcb_wait_for_event(c_)}) {
+        while (const Reply<xcb_generic_event_t> event {xcb_wait_for_event(c_)}) {
             switch (event->response_type & 0x7F) {
             case XCB_SELECTION_REQUEST:
                 Answer(*reinterpret_cast<const xcb_selection_request_event_t*>(event.get()));
@@ -235,7 +234,7 @@ private:
             else
                 done = Convert(request.requestor, request.target, property);
         }
-        xcb_selection_notify_event_t notify{};
+        xcb_selection_notify_event_t notify {};
         notify.response_type = XCB_SELECTION_NOTIFY;
         notify.time = request.time;
         notify.requestor = request.requestor;
@@ -243,7 +242,7 @@ private:
         notify.target = request.target;
         notify.property = done ? property : XCB_NONE;
         // SendEvent always takes a full 32-byte event.
-        std::array<char, 32> wire{};
+        std::array<char, 32> wire {};
         static_assert(sizeof notify <= wire.size());
         std::memcpy(wire.data(), &notify, sizeof notify);
         xcb_send_event(c_, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, wire.data());
@@ -260,8 +259,8 @@ private:
     bool Convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property)
     {
         if (target == atoms_.targets) {
-            std::vector<xcb_atom_t> targets{atoms_.targets, atoms_.multiple, atoms_.timestamp, atoms_.utf8String,
-                                            atoms_.text};
+            std::vector<xcb_atom_t> targets {atoms_.targets, atoms_.multiple, atoms_.timestamp, atoms_.utf8String,
+                                             atoms_.text};
             if (latin1_)
                 targets.push_back(XCB_ATOM_STRING);
             Put(requestor, property, XCB_ATOM_ATOM, 32, targets.size(), targets.data());
@@ -281,7 +280,7 @@ private:
     // conversion fails has its property replaced by None.
     bool ConvertMultiple(xcb_window_t requestor, xcb_atom_t property)
     {
-        const Reply<xcb_get_property_reply_t> list{xcb_get_property_reply(
+        const Reply<xcb_get_property_reply_t> list {xcb_get_property_reply(
             c_, xcb_get_property(c_, 0, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxMultiplePairs * 2),
             nullptr)};
         if (!list || list->format != 32 || (list->type != atoms_.atomPair && list->type != XCB_ATOM_ATOM) ||
@@ -290,8 +289,8 @@ private:
         const auto* begin = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
         std::vector<xcb_atom_t> pairs(begin, begin + list->value_len);
         for (std::size_t i = 0; i < pairs.size(); i += 2) {
-            const bool converted = pairs[i] != atoms_.multiple && pairs[i + 1] != XCB_NONE &&
-                                   Convert(requestor, pairs[i], pairs[i + 1]);
+            const bool converted =
+                pairs[i] != atoms_.multiple && pairs[i + 1] != XCB_NONE && Convert(requestor, pairs[i], pairs[i + 1]);
             if (!converted)
                 pairs[i + 1] = XCB_NONE;
         }
@@ -330,8 +329,7 @@ int main(int argc, char* argv[])
     // Nor should the picker's working directory stay busy.
     [[maybe_unused]] const int toRoot = chdir("/");
 
-    const std::optional<xcb_window_t> expectedOwner =
-        argc == 2 ? ParseWindow(argv[1]) : std::optional<xcb_window_t>();
+    const std::optional<xcb_window_t> expectedOwner = argc == 2 ? ParseWindow(argv[1]) : std::optional<xcb_window_t>();
     if (!expectedOwner) {
         static constexpr std::string_view kUsage =
             "usage: povcolor-clipboard-keeper OWNER < text\n"
@@ -345,7 +343,7 @@ int main(int argc, char* argv[])
         return kExitBadInput;
 
     int screenNumber = 0;
-    const std::unique_ptr<xcb_connection_t, Disconnect> c{xcb_connect(nullptr, &screenNumber)};
+    const std::unique_ptr<xcb_connection_t, Disconnect> c {xcb_connect(nullptr, &screenNumber)};
     if (xcb_connection_has_error(c.get()))
         return kExitNoDisplay;
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c.get()));

@@ -6,34 +6,38 @@
 #include <array>
 #include <cstddef>
 
-std::string ExpressionText(const ExpressionInputs& inputs) {
-  // Parse and render red, green, blue in that order; the first failure propagates.
-  std::array<char, logic_detail::kGeneralCapacity> parts[3];
-  std::size_t lengths[3];
-  const std::string* texts[3] = {&inputs.red, &inputs.green, &inputs.blue};
-  for (std::size_t i = 0; i < 3; ++i) {
-    lengths[i] = logic_detail::WriteGeneral(ParseDecimal(*texts[i]), parts[i].data());
-  }
+std::string ExpressionText(const ExpressionInputs& inputs)
+{
+    // Parse and render red, green, blue in that order; the first failure propagates.
+    std::array<char, logic_detail::kGeneralCapacity> parts[3];
+    std::size_t lengths[3];
+    const std::string* texts[3] = {&inputs.red, &inputs.green, &inputs.blue};
+    for (std::size_t i = 0; i < 3; ++i) {
+        lengths[i] = logic_detail::WriteGeneral(ParseDecimal(*texts[i]), parts[i].data());
+    }
 
-  std::string out;
-  out.reserve(9 + 2 + 1 + lengths[0] + lengths[1] + lengths[2] + 4 + 2 + inputs.filterText.size() + 2 +
-              inputs.transmitText.size() + 1);
-  out += "color rgb";
-  if (inputs.filter) out += 'f';
-  if (inputs.transmit) out += 't';
-  out += '<';
-  for (std::size_t i = 0; i < 3; ++i) {
-    if (i > 0) out += ", ";
-    out.append(parts[i].data(), lengths[i]);
-  }
-  if (inputs.filter) {
-    out += ", ";
-    out += inputs.filterText;
-  }
-  if (inputs.transmit) {
-    out += ", ";
-    out += inputs.transmitText;
-  }
-  out += '>';
-  return out;
+    std::string out;
+    out.reserve(9 + 2 + 1 + lengths[0] + lengths[1] + lengths[2] + 4 + 2 + inputs.filterText.size() + 2 +
+                inputs.transmitText.size() + 1);
+    out += "color rgb";
+    if (inputs.filter)
+        out += 'f';
+    if (inputs.transmit)
+        out += 't';
+    out += '<';
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (i > 0)
+            out += ", ";
+        out.append(parts[i].data(), lengths[i]);
+    }
+    if (inputs.filter) {
+        out += ", ";
+        out += inputs.filterText;
+    }
+    if (inputs.transmit) {
+        out += ", ";
+        out += inputs.transmitText;
+    }
+    out += '>';
+    return out;
 }

@@ -12,6 +12,9 @@
 //   "1.000000","0.501961","0.000000", filter "0.5" -> "color rgbf<1, 0.501961, 0, 0.5>"
 //   "0.003922","0.007843","0.011765", "0", "1"  -> "color rgbft<0.003922, 0.007843, 0.011765, 0, 1>"
 // Fails with the ParseDecimal ConversionError when a colour text does not parse.
-struct ExpressionInputs { bool filter = false; bool transmit = false;
-                          std::string red, green, blue, filterText, transmitText; };
+struct ExpressionInputs {
+    bool filter = false;
+    bool transmit = false;
+    std::string red, green, blue, filterText, transmitText;
+};
 std::string ExpressionText(const ExpressionInputs& inputs);  // ConversionError when a fraction text does not parse

@@ -73,15 +73,9 @@ public:
 private:
     static QString fieldPanelKey(const QStyleOptionFrame& frame, qreal ratio)
     {
-        const qint64 look[] = {frame.rect.width(),
-                               frame.rect.height(),
-                               qRound64(ratio * 1000),
-                               frame.state.toInt(),
-                               frame.palette.cacheKey(),
-                               frame.palette.currentColorGroup(),
-                               frame.lineWidth,
-                               frame.midLineWidth,
-                               frame.features.toInt(),
+        const qint64 look[] = {frame.rect.width(),  frame.rect.height(),      qRound64(ratio * 1000),
+                               frame.state.toInt(), frame.palette.cacheKey(), frame.palette.currentColorGroup(),
+                               frame.lineWidth,     frame.midLineWidth,       frame.features.toInt(),
                                frame.direction};
         // Raw 16-bit units: formatting ten numbers per paint cost more than the copy saves.
         QString key = QStringLiteral("tk-field-panel:");
@@ -192,15 +186,9 @@ QFont WindowFace(int pixels, QFont::Weight weight)
 
 }  // namespace
 
-QFont WindowFont()
-{
-    return WindowFace(kWindowFontPixels, QFont::Normal);
-}
+QFont WindowFont() { return WindowFace(kWindowFontPixels, QFont::Normal); }
 
-QFont LabelFont()
-{
-    return WindowFace(kLabelFontPixels, QFont::Bold);
-}
+QFont LabelFont() { return WindowFace(kLabelFontPixels, QFont::Bold); }
 
 void InstallToolkit(QApplication& app)
 {

@@ -17,7 +17,7 @@ inline constexpr int kLabelFontPixels = 16;
 void InstallFonts();
 // Both unhinted and not shaped by HarfBuzz unless the script needs it.
 QFont WindowFont();  // kWindowFace, 12 px, regular
-QFont LabelFont();   // kWindowFace, 16 px, bold
+QFont LabelFont();  // kWindowFace, 16 px, bold
 
 // Tooltips: shown after 500 ms at rest (at once when moving on from another
 // hinted control while one shows), hidden after 2500 ms or on leaving; none on

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
 #include <QString>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 
@@ -41,11 +41,11 @@ using keeper::Reply;
 
 xcb_window_t SelectionOwner(xcb_connection_t* c, const char* selection)
 {
-    const Reply<xcb_intern_atom_reply_t> atom{xcb_intern_atom_reply(
+    const Reply<xcb_intern_atom_reply_t> atom {xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(selection)), selection), nullptr)};
     if (!atom)
         return XCB_NONE;
-    const Reply<xcb_get_selection_owner_reply_t> owner{
+    const Reply<xcb_get_selection_owner_reply_t> owner {
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr)};
     return owner ? owner->owner : XCB_NONE;
 }
@@ -159,7 +159,7 @@ void AwaitHandOver(pid_t keeper, const Fd& ready)
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return;
-        pollfd readable{ready.get(), POLLIN, 0};
+        pollfd readable {ready.get(), POLLIN, 0};
         const int events = poll(&readable, 1, static_cast<int>(left));
         if (events < 0 && errno == EINTR)
             continue;

@@ -73,10 +73,7 @@ Edit::Edit(QWidget* parent) : QLineEdit(parent)
     connect(this, &QLineEdit::textChanged, this, &Edit::textChangedByControl);
 }
 
-void Edit::setTypingLimit(int characters)
-{
-    limit_ = std::max(0, characters);
-}
+void Edit::setTypingLimit(int characters) { limit_ = std::max(0, characters); }
 
 void Edit::setInputMethodOff()
 {
@@ -91,10 +88,7 @@ void Edit::setInputMethodOff()
 
 // Qt 6's input contexts go by the widget's ImEnabled answer alone, and
 // QLineEdit answers true whatever Qt::WA_InputMethodEnabled says.
-QVariant Edit::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    return inputMethodQuery(query, QVariant());
-}
+QVariant Edit::inputMethodQuery(Qt::InputMethodQuery query) const { return inputMethodQuery(query, QVariant()); }
 
 QVariant Edit::inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const
 {

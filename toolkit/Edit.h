@@ -43,7 +43,7 @@ private:
     int limit_ = 32767;
     bool inputMethodOff_ = false;
     bool assigning_ = false;  // inside setText(): the limit does not apply
-    QString committed_;       // the text as last announced by changed()
+    QString committed_;  // the text as last announced by changed()
 };
 
 }  // namespace tk

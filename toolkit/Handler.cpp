@@ -36,10 +36,7 @@ void ShowError(const QString& message)
     box.exec();
 }
 
-void SetHandlerObserver(HandlerObserver o)
-{
-    observer = o;
-}
+void SetHandlerObserver(HandlerObserver o) { observer = o; }
 
 namespace detail {
 

@@ -32,8 +32,7 @@ void Leave(const char* name);
 void Report(const char* name) noexcept;  // reports the exception in flight
 }  // namespace detail
 
-template <class F>
-void RunHandler(const char* name, F&& handler) noexcept
+template <class F> void RunHandler(const char* name, F&& handler) noexcept
 {
     detail::Enter(name);
     try {
@@ -49,9 +48,8 @@ void RunHandler(const char* name, F&& handler) noexcept
 template <class Sender, class Signal, class Form>
 void Bind(Sender* sender, Signal signal, Form* form, void (Form::*handler)(QObject*), const char* name)
 {
-    QObject::connect(sender, signal, form, [sender, form, handler, name] {
-        RunHandler(name, [&] { (form->*handler)(sender); });
-    });
+    QObject::connect(sender, signal, form,
+                     [sender, form, handler, name] { RunHandler(name, [&] { (form->*handler)(sender); }); });
 }
 
 }  // namespace tk

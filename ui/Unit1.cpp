@@ -112,8 +112,8 @@ tk::ScrollBar* NewSlider(QWidget* parent, QRect geometry)
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(QStringLiteral("むにゃこカラーピッカー"));
     setFont(tk::WindowFont());
@@ -151,8 +151,8 @@ void TForm1::createSwatchAndButtons()
     PaintBox1->setAccessibleName(QStringLiteral("色"));
     Button1 = NewButton(this, {8, 96, 105, 25}, QStringLiteral("色選択"), QStringLiteral("色選択ダイアログの表示"));
     ColorDialog1 = new tk::ColorDialog(this);
-    Button2 = NewButton(this, {8, 128, 105, 25}, QStringLiteral("コピー"),
-                        QStringLiteral("色指定をクリップボードにコピー"));
+    Button2 =
+        NewButton(this, {8, 128, 105, 25}, QStringLiteral("コピー"), QStringLiteral("色指定をクリップボードにコピー"));
     Button3 = NewButton(this, {8, 160, 105, 25}, QStringLiteral("終了"), QStringLiteral("アプリケーションの終了"));
 }
 
@@ -297,8 +297,7 @@ void TForm1::FractionExit(tk::Edit* fraction, tk::Edit* integer, const QString& 
     std::optional<int> channel;
     try {
         channel = FractionToChannel(ParseDecimal(S(fraction->text())));
-    } catch (const ConversionError&) {
-    }
+    } catch (const ConversionError&) {}
     if (!channel) {
         const int current = Channel(integer);
         fraction->setText(MapsTo(saved, current) ? saved : Q(FormatFraction(current)));
@@ -311,8 +310,7 @@ void TForm1::FractionExit(tk::Edit* fraction, tk::Edit* integer, const QString& 
 
 void TForm1::PaintBox1Paint(QObject*)
 {
-    const std::uint32_t colour =
-        SwatchColour(Channel(Edit2), Channel(Edit3), Channel(Edit4));
+    const std::uint32_t colour = SwatchColour(Channel(Edit2), Channel(Edit3), Channel(Edit4));
     const Channels c = ChannelsFromColour(colour);
     QPainter& canvas = PaintBox1->canvas();
     canvas.setPen(QPen(Qt::black, 1));

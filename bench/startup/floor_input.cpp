@@ -16,10 +16,7 @@ public:
     int red = 0;
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter(this).fillRect(rect(), QColor(red, 0, 0));
-    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(red, 0, 0)); }
 };
 
 }  // namespace

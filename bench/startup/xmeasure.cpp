@@ -85,7 +85,8 @@ std::optional<Clock::time_point> swatchHit;
 
 void StopChild()
 {
-    if (child <= 0 || childGone) return;
+    if (child <= 0 || childGone)
+        return;
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     childGone = true;
@@ -108,8 +109,7 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 bool ParseRect(const char* text, Rect& rect)
 {
-    return std::sscanf(text, "%d,%d,%d,%d", &rect.x, &rect.y, &rect.w, &rect.h) == 4 && rect.w > 0 &&
-           rect.h > 0;
+    return std::sscanf(text, "%d,%d,%d,%d", &rect.x, &rect.y, &rect.w, &rect.h) == 4 && rect.w > 0 && rect.h > 0;
 }
 
 Options ParseOptions(int argc, char** argv)
@@ -117,7 +117,8 @@ Options ParseOptions(int argc, char** argv)
     Options options;
     int i = 1;
     auto value = [&](const char* name) -> const char* {
-        if (i + 1 >= argc) Fail("%s needs a value", name);
+        if (i + 1 >= argc)
+            Fail("%s needs a value", name);
         return argv[++i];
     };
     for (; i < argc; ++i) {
@@ -145,8 +146,10 @@ Options ParseOptions(int argc, char** argv)
                  arg.c_str());
         }
     }
-    if (i >= argc) Fail("no program given");
-    if (options.clicks > 0 && (!options.slider || !options.swatch)) Fail("--clicks needs --slider and --swatch");
+    if (i >= argc)
+        Fail("no program given");
+    if (options.clicks > 0 && (!options.slider || !options.swatch))
+        Fail("--clicks needs --slider and --swatch");
     options.program = argv + i;
     return options;
 }
@@ -159,17 +162,19 @@ std::optional<long> WindowPid(Window window)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::optional<long> pid;
-    if (XGetWindowProperty(dpy, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(dpy, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
         data && format == 32 && count == 1)
         pid = *reinterpret_cast<long*>(data);
-    if (data) XFree(data);
+    if (data)
+        XFree(data);
     return pid;
 }
 
 void Watch(Window window)
 {
-    if (!damages.contains(window)) damages[window] = XDamageCreate(dpy, window, XDamageReportRawRectangles);
+    if (!damages.contains(window))
+        damages[window] = XDamageCreate(dpy, window, XDamageReportRawRectangles);
 }
 
 void Dispatch(const XEvent& event)
@@ -177,7 +182,8 @@ void Dispatch(const XEvent& event)
     if (event.type == CreateNotify) {
         const XCreateWindowEvent& created = event.xcreatewindow;
         // Watched from birth so that no drawing slips in before the map.
-        if (created.parent == root && !created.override_redirect) Watch(created.window);
+        if (created.parent == root && !created.override_redirect)
+            Watch(created.window);
     } else if (event.type == DestroyNotify) {
         damages.erase(event.xdestroywindow.window);
     } else if (event.type == MapNotify) {
@@ -191,7 +197,8 @@ void Dispatch(const XEvent& event)
         }
     } else if (event.type == damageEventBase + XDamageNotify) {
         const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
-        if (top == None || damage.drawable != top) return;
+        if (top == None || damage.drawable != top)
+            return;
         const auto now = Clock::now();
         lastDamage = now;
         ++damageCount;
@@ -204,8 +211,10 @@ void Dispatch(const XEvent& event)
 
 void CheckChild()
 {
-    if (childGone) return;
-    if (waitpid(child, nullptr, WNOHANG) == child) childGone = true;
+    if (childGone)
+        return;
+    if (waitpid(child, nullptr, WNOHANG) == child)
+        childGone = true;
 }
 
 // Takes the next event, waiting until `until` at most; false on time-out or
@@ -215,10 +224,11 @@ bool NextEvent(XEvent& event, Clock::time_point until)
     while (!XPending(dpy)) {
         CheckChild();
         const auto now = Clock::now();
-        if (childGone || now >= until) return false;
+        if (childGone || now >= until)
+            return false;
         // Wakes at least every 50 ms to notice the program's exit.
         const auto wait = std::min(std::chrono::ceil<milliseconds>(until - now), milliseconds(50));
-        pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+        pollfd fd {ConnectionNumber(dpy), POLLIN, 0};
         poll(&fd, 1, static_cast<int>(wait.count()));
     }
     XNextEvent(dpy, &event);
@@ -228,7 +238,8 @@ bool NextEvent(XEvent& event, Clock::time_point until)
 void PumpUntil(Clock::time_point until)
 {
     XEvent event;
-    while (NextEvent(event, until)) Dispatch(event);
+    while (NextEvent(event, until))
+        Dispatch(event);
 }
 
 // Handles events until the window has drawn nothing for `quiet`, or until `limit`.
@@ -242,8 +253,10 @@ void PumpUntilQuiet(Clock::duration quiet, Clock::time_point limit)
             Dispatch(event);
             continue;
         }
-        if (childGone || Clock::now() >= limit) return;
-        if (Clock::now() - lastDamage.value_or(Clock::time_point{}) >= quiet) return;
+        if (childGone || Clock::now() >= limit)
+            return;
+        if (Clock::now() - lastDamage.value_or(Clock::time_point {}) >= quiet)
+            return;
     }
 }
 
@@ -265,7 +278,7 @@ long ProcNumber(const std::filesystem::path& status, const char* name)
 
 struct Switches {
     long voluntary = 0;  // the thread blocked and was woken again
-    long all = 0;        // also preempted by other load
+    long all = 0;  // also preempted by other load
 };
 
 Switches ThreadSwitches(const std::filesystem::path& status)
@@ -292,11 +305,13 @@ void Launch(char** program)
 {
     const pid_t parent = getpid();
     child = fork();
-    if (child < 0) Fail("fork: %s", std::strerror(errno));
+    if (child < 0)
+        Fail("fork: %s", std::strerror(errno));
     if (child == 0) {
         // The program must not outlive a killed measurer.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(127);
+        if (getppid() != parent)
+            _exit(127);
         execvp(program[0], program);
         std::fprintf(stderr, "xmeasure: cannot run %s: %s\n", program[0], std::strerror(errno));
         _exit(127);
@@ -305,8 +320,8 @@ void Launch(char** program)
 
 void MovePointerAway()
 {
-    XTestFakeMotionEvent(dpy, -1, DisplayWidth(dpy, DefaultScreen(dpy)) - 1,
-                         DisplayHeight(dpy, DefaultScreen(dpy)) - 1, CurrentTime);
+    XTestFakeMotionEvent(dpy, -1, DisplayWidth(dpy, DefaultScreen(dpy)) - 1, DisplayHeight(dpy, DefaultScreen(dpy)) - 1,
+                         CurrentTime);
     XFlush(dpy);
 }
 
@@ -326,13 +341,16 @@ void MeasureStartup(const Options& options)
     XEvent event;
     for (;;) {
         auto until = deadline;
-        if (lastDamage) until = std::min(deadline, *lastDamage + settle);
+        if (lastDamage)
+            until = std::min(deadline, *lastDamage + settle);
         if (NextEvent(event, until)) {
             Dispatch(event);
             continue;
         }
-        if (childGone) Fail("%s exited before its window settled", options.program[0]);
-        if (lastDamage && Clock::now() >= *lastDamage + settle) break;
+        if (childGone)
+            Fail("%s exited before its window settled", options.program[0]);
+        if (lastDamage && Clock::now() >= *lastDamage + settle)
+            break;
         if (Clock::now() >= deadline)
             Fail(top == None ? "%s mapped no window in time" : "%s's window did not settle in time",
                  options.program[0]);
@@ -351,7 +369,8 @@ void MeasureIdle(const Options& options)
     const Switches mainBefore = ThreadSwitches(status);
     damageCount = 0;
     PumpUntil(Clock::now() + std::chrono::seconds(options.idleSeconds));
-    if (childGone) Fail("%s exited while idle", options.program[0]);
+    if (childGone)
+        Fail("%s exited while idle", options.program[0]);
     const Switches allAfter = AllThreadSwitches();
     const Switches mainAfter = ThreadSwitches(status);
     std::printf("idle_wakeups %ld\n", allAfter.voluntary - allBefore.voluntary);
@@ -387,19 +406,23 @@ void MeasureClicks(const Options& options)
         const auto sent = Clock::now();
         XFlush(dpy);
         XEvent event;
-        while (!swatchHit && NextEvent(event, sent + std::chrono::seconds(1))) Dispatch(event);
-        if (childGone) Fail("%s exited while being clicked", options.program[0]);
+        while (!swatchHit && NextEvent(event, sent + std::chrono::seconds(1)))
+            Dispatch(event);
+        if (childGone)
+            Fail("%s exited while being clicked", options.program[0]);
         if (swatchHit) {
             latencies.push_back(Ms(*swatchHit - sent).count());
             missedInARow = 0;
         } else {
             ++missed;
-            if (++missedInARow == 5) Fail("five clicks in a row left the swatch of %s untouched", options.program[0]);
+            if (++missedInARow == 5)
+                Fail("five clicks in a row left the swatch of %s untouched", options.program[0]);
         }
         PumpUntilQuiet(quiet, Clock::now() + milliseconds(500));
     }
     MovePointerAway();
-    if (latencies.empty()) Fail("no click repainted the swatch of %s", options.program[0]);
+    if (latencies.empty())
+        Fail("no click repainted the swatch of %s", options.program[0]);
     std::printf("click_p50_ms %.3f\n", Percentile(latencies, 0.50));
     std::printf("click_p99_ms %.3f\n", Percentile(latencies, 0.99));
     std::printf("clicks %zu\n", latencies.size());
@@ -409,7 +432,7 @@ void MeasureClicks(const Options& options)
 
 void Close(const char* name)
 {
-    XEvent message{};
+    XEvent message {};
     message.xclient.type = ClientMessage;
     message.xclient.window = top;
     message.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
@@ -423,7 +446,8 @@ void Close(const char* name)
         CheckChild();
         std::this_thread::sleep_for(milliseconds(10));
     }
-    if (!childGone) std::fprintf(stderr, "xmeasure: %s ignored WM_DELETE_WINDOW; killed\n", name);
+    if (!childGone)
+        std::fprintf(stderr, "xmeasure: %s ignored WM_DELETE_WINDOW; killed\n", name);
     StopChild();
 }
 
@@ -433,12 +457,15 @@ int main(int argc, char** argv)
 {
     const Options options = ParseOptions(argc, argv);
     dpy = XOpenDisplay(nullptr);
-    if (!dpy) Fail("cannot open display '%s'", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+    if (!dpy)
+        Fail("cannot open display '%s'", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
     fcntl(ConnectionNumber(dpy), F_SETFD, FD_CLOEXEC);
     XSetErrorHandler(IgnoreXError);
     int damageErrorBase = 0, xtest = 0, major = 0, minor = 0;
-    if (!XDamageQueryExtension(dpy, &damageEventBase, &damageErrorBase)) Fail("the display has no DAMAGE");
-    if (!XTestQueryExtension(dpy, &xtest, &xtest, &major, &minor)) Fail("the display has no XTEST");
+    if (!XDamageQueryExtension(dpy, &damageEventBase, &damageErrorBase))
+        Fail("the display has no DAMAGE");
+    if (!XTestQueryExtension(dpy, &xtest, &xtest, &major, &minor))
+        Fail("the display has no XTEST");
     root = DefaultRootWindow(dpy);
     XSelectInput(dpy, root, SubstructureNotifyMask);
     // A pointer left on the last window would hover the next one from its start.
@@ -446,8 +473,10 @@ int main(int argc, char** argv)
     XSync(dpy, False);
 
     MeasureStartup(options);
-    if (options.idleSeconds > 0) MeasureIdle(options);
-    if (options.clicks > 0) MeasureClicks(options);
+    if (options.idleSeconds > 0)
+        MeasureIdle(options);
+    if (options.clicks > 0)
+        MeasureClicks(options);
     Close(options.program[0]);
     XCloseDisplay(dpy);
     return 0;

@@ -49,7 +49,8 @@ void SliderStep(benchmark::State& state, MakeWindow make)
 {
     Row row;
     const auto window = make(row);
-    if (!ShowActive(*window)) return state.SkipWithError("the window was not activated");
+    if (!ShowActive(*window))
+        return state.SkipWithError("the window was not activated");
     long paints = row.swatchPaints;
     TimeEvents(
         state, [](long) {},
@@ -58,8 +59,10 @@ void SliderStep(benchmark::State& state, MakeWindow make)
                                                  : QAbstractSlider::SliderSingleStepSub);
         },
         [&](long i) -> const char* {
-            if (row.integer->text() != QString::number(i % 2 == 0 ? 1 : 0)) return "the field did not follow";
-            if (row.swatchPaints == paints) return "the swatch was not repainted";
+            if (row.integer->text() != QString::number(i % 2 == 0 ? 1 : 0))
+                return "the field did not follow";
+            if (row.swatchPaints == paints)
+                return "the swatch was not repainted";
             paints = row.swatchPaints;
             return nullptr;
         });
@@ -70,7 +73,8 @@ void TypedDigit(benchmark::State& state, MakeWindow make)
 {
     Row row;
     const auto window = make(row);
-    if (!ShowActive(*window)) return state.SkipWithError("the window was not activated");
+    if (!ShowActive(*window))
+        return state.SkipWithError("the window was not activated");
     row.integer->setFocus();
     TimeEvents(
         state, [&](long) { row.integer->selectAll(); },
@@ -86,7 +90,8 @@ void FractionExit(benchmark::State& state, MakeWindow make)
 {
     Row row;
     const auto window = make(row);
-    if (!ShowActive(*window)) return state.SkipWithError("the window was not activated");
+    if (!ShowActive(*window))
+        return state.SkipWithError("the window was not activated");
     TimeEvents(
         state,
         [&](long i) {
@@ -104,9 +109,9 @@ void FractionExit(benchmark::State& state, MakeWindow make)
 
 void bench::RegisterEvents(const char* half, MakeWindow make)
 {
-    for (const auto& [name, function] : {std::pair{"slider_step/", &SliderStep},
-                                         std::pair{"typed_digit/", &TypedDigit},
-                                         std::pair{"fraction_exit/", &FractionExit}})
+    for (const auto& [name, function] :
+         {std::pair {"slider_step/", &SliderStep}, std::pair {"typed_digit/", &TypedDigit},
+          std::pair {"fraction_exit/", &FractionExit}})
         benchmark::RegisterBenchmark((std::string(name) + half).c_str(), function, make)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);

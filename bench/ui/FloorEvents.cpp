@@ -47,9 +47,8 @@ std::unique_ptr<QWidget> MakeFloor(bench::Row& row)
         swatch->red = value;
         swatch->update();
     });
-    QObject::connect(fraction, &QLineEdit::editingFinished, integer, [=] {
-        integer->setText(QString::number(qRound(fraction->text().toDouble() * 255)));
-    });
+    QObject::connect(fraction, &QLineEdit::editingFinished, integer,
+                     [=] { integer->setText(QString::number(qRound(fraction->text().toDouble() * 255))); });
     integer->setFocus();
     return window;
 }

@@ -11,7 +11,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     bench::RegisterFloorBenchmarks();
 #ifdef BENCH_UI_PICKER
     // Registered last, so run last: the toolkit it installs is application-wide.

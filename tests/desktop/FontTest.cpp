@@ -30,6 +30,7 @@ TEST(RealDisplay, TheWindowFaceIsIpaPGothicWithEveryGlyphItShows)
         bool bold;
     };
     // control, the text it shows, pixel size, bold
+    // clang-format off
     const Row rows[] = {
         {"window", &form, form.windowTitle(), tk::kWindowFontPixels, false},
         {"Button1", form.Button1, form.Button1->text(), tk::kWindowFontPixels, false},
@@ -39,6 +40,7 @@ TEST(RealDisplay, TheWindowFaceIsIpaPGothicWithEveryGlyphItShows)
         {"Label1", form.Label1, form.Label1->text(), tk::kLabelFontPixels, true},
         {"CheckBox1", form.CheckBox1, form.CheckBox1->text(), tk::kLabelFontPixels, true},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const QFontInfo info(row.widget->font());

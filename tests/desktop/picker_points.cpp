@@ -33,10 +33,7 @@ QRect Part(const tk::ScrollBar* bar, QStyle::SubControl part)
     return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
 }
 
-void Print(const char* name, QPoint p)
-{
-    std::printf("%s_x=%d %s_y=%d\n", name, p.x(), name, p.y());
-}
+void Print(const char* name, QPoint p) { std::printf("%s_x=%d %s_y=%d\n", name, p.x(), name, p.y()); }
 
 }  // namespace
 
@@ -75,11 +72,13 @@ int main(int argc, char* argv[])
     const struct {
         const char* name;
         const QWidget* widget;
+        // clang-format off
     } controls[] = {
         {"red", form.Edit2},       {"green", form.Edit3},    {"red_fraction", form.Edit5},
         {"blue_fraction", form.Edit7}, {"filter_box", form.CheckBox1}, {"filter", form.Edit8},
         {"copy", form.Button2},    {"quit", form.Button3},
     };
+    // clang-format on
     for (const auto& c : controls)
         Print(c.name, c.widget->geometry().center());
     const QRect swatch = form.PaintBox1->geometry();

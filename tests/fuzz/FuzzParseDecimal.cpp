@@ -24,40 +24,48 @@
 namespace {
 
 // Significant digits of the mantissa of an accepted text (leading and trailing zeros dropped).
-std::size_t SignificantDigits(std::string_view text) {
-  const std::size_t end = text.find_first_of("eE");
-  const std::string_view mantissa = text.substr(0, end);
-  std::string digits;
-  for (const char c : mantissa)
-    if (c >= '0' && c <= '9') digits += c;
-  const std::size_t first = digits.find_first_not_of('0');
-  if (first == std::string::npos) return 0;
-  return digits.find_last_not_of('0') - first + 1;
+std::size_t SignificantDigits(std::string_view text)
+{
+    const std::size_t end = text.find_first_of("eE");
+    const std::string_view mantissa = text.substr(0, end);
+    std::string digits;
+    for (const char c : mantissa)
+        if (c >= '0' && c <= '9')
+            digits += c;
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return 0;
+    return digits.find_last_not_of('0') - first + 1;
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
-  long double x = 0;
-  try {
-    x = ParseDecimal(text);
-  } catch (const ConversionError& e) {
-    const std::string expected = "'" + std::string(text) + "' は浮動小数点数ではありません";
-    // what() is a C string: compare up to the first NUL on both sides
-    if (std::string_view(e.what()) != std::string_view(expected.c_str())) std::abort();
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    long double x = 0;
+    try {
+        x = ParseDecimal(text);
+    } catch (const ConversionError& e) {
+        const std::string expected = "'" + std::string(text) + "' は浮動小数点数ではありません";
+        // what() is a C string: compare up to the first NUL on both sides
+        if (std::string_view(e.what()) != std::string_view(expected.c_str()))
+            std::abort();
+        return 0;
+    }
+    if (!std::isfinite(x))
+        std::abort();
+    (void)FractionToChannel(x);
+    const std::string t = FormatGeneral(x);
+    long double y = 0;
+    try {
+        y = ParseDecimal(t);
+    } catch (const ConversionError&) {
+        std::abort();  // property 1
+    }
+    if (FormatGeneral(y) != t)
+        std::abort();  // property 2
+    if (SignificantDigits(text) <= 15 && (x == 0 || std::fabs(x) >= LDBL_MIN) && y != x)
+        std::abort();  // property 3
     return 0;
-  }
-  if (!std::isfinite(x)) std::abort();
-  (void)FractionToChannel(x);
-  const std::string t = FormatGeneral(x);
-  long double y = 0;
-  try {
-    y = ParseDecimal(t);
-  } catch (const ConversionError&) {
-    std::abort();  // property 1
-  }
-  if (FormatGeneral(y) != t) std::abort();  // property 2
-  if (SignificantDigits(text) <= 15 && (x == 0 || std::fabs(x) >= LDBL_MIN) && y != x) std::abort();  // property 3
-  return 0;
 }

@@ -31,13 +31,14 @@ static_assert(std::is_same_v<decltype(ExpressionInputs::filter), bool> &&
               std::is_same_v<decltype(ExpressionInputs::filterText), std::string> &&
               std::is_same_v<decltype(ExpressionInputs::transmitText), std::string>);
 
-TEST(Api, ConversionErrorKeepsItsMessageAndDefaultsAreOff) {
-  const ConversionError error(std::string("'x' は数値ではありません"));
-  EXPECT_STREQ(error.what(), "'x' は数値ではありません");
-  const ExpressionInputs inputs;
-  EXPECT_FALSE(inputs.filter);
-  EXPECT_FALSE(inputs.transmit);
-  // the order of the aggregate's members, as other parts initialise it
-  const ExpressionInputs ordered{true, false, "1", "0", "0", "0.5", "0"};
-  EXPECT_EQ(ExpressionText(ordered), "color rgbf<1, 0, 0, 0.5>");
+TEST(Api, ConversionErrorKeepsItsMessageAndDefaultsAreOff)
+{
+    const ConversionError error(std::string("'x' は数値ではありません"));
+    EXPECT_STREQ(error.what(), "'x' は数値ではありません");
+    const ExpressionInputs inputs;
+    EXPECT_FALSE(inputs.filter);
+    EXPECT_FALSE(inputs.transmit);
+    // the order of the aggregate's members, as other parts initialise it
+    const ExpressionInputs ordered {true, false, "1", "0", "0", "0.5", "0"};
+    EXPECT_EQ(ExpressionText(ordered), "color rgbf<1, 0, 0, 0.5>");
 }

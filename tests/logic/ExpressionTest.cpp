@@ -9,105 +9,117 @@
 namespace {
 
 struct ExampleRow {
-  int r, g, b;
-  bool filter;
-  std::string filterText;
-  bool transmit;
-  std::string transmitText;
-  std::string expression;
+    int r, g, b;
+    bool filter;
+    std::string filterText;
+    bool transmit;
+    std::string transmitText;
+    std::string expression;
 };
 
 // Fraction texts as the channel rows write them (FormatFraction); filter and transmit
 // texts that are off keep the window's initial "0".
-ExpressionInputs FromChannels(const ExampleRow& row) {
-  ExpressionInputs inputs;
-  inputs.filter = row.filter;
-  inputs.transmit = row.transmit;
-  inputs.red = FormatFraction(row.r);
-  inputs.green = FormatFraction(row.g);
-  inputs.blue = FormatFraction(row.b);
-  inputs.filterText = row.filterText;
-  inputs.transmitText = row.transmitText;
-  return inputs;
+ExpressionInputs FromChannels(const ExampleRow& row)
+{
+    ExpressionInputs inputs;
+    inputs.filter = row.filter;
+    inputs.transmit = row.transmit;
+    inputs.red = FormatFraction(row.r);
+    inputs.green = FormatFraction(row.g);
+    inputs.blue = FormatFraction(row.b);
+    inputs.filterText = row.filterText;
+    inputs.transmitText = row.transmitText;
+    return inputs;
 }
 
-TEST(ExpressionText, ExamplesOfPart12) {
-  const std::vector<ExampleRow> rows = {
-      // Channels R, G, B | Filter | Transmit | Expression
-      {0, 0, 0, false, "0", false, "0", "color rgb<0, 0, 0>"},
-      {255, 128, 0, false, "0", false, "0", "color rgb<1, 0.501961, 0>"},
-      {255, 128, 0, true, "0.5", false, "0", "color rgbf<1, 0.501961, 0, 0.5>"},
-      {255, 128, 0, false, "0", true, "0.25", "color rgbt<1, 0.501961, 0, 0.25>"},
-      {1, 2, 3, true, "0", true, "1", "color rgbft<0.003922, 0.007843, 0.011765, 0, 1>"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.expression);
-    EXPECT_EQ(ExpressionText(FromChannels(row)), row.expression);
-  }
+TEST(ExpressionText, ExamplesOfPart12)
+{
+    // clang-format off
+    const std::vector<ExampleRow> rows = {
+        // Channels R, G, B | Filter | Transmit | Expression
+        {0, 0, 0, false, "0", false, "0", "color rgb<0, 0, 0>"},
+        {255, 128, 0, false, "0", false, "0", "color rgb<1, 0.501961, 0>"},
+        {255, 128, 0, true, "0.5", false, "0", "color rgbf<1, 0.501961, 0, 0.5>"},
+        {255, 128, 0, false, "0", true, "0.25", "color rgbt<1, 0.501961, 0, 0.25>"},
+        {1, 2, 3, true, "0", true, "1", "color rgbft<0.003922, 0.007843, 0.011765, 0, 1>"},
+    };
+    // clang-format on
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.expression);
+        EXPECT_EQ(ExpressionText(FromChannels(row)), row.expression);
+    }
 }
 
 struct EdgeRow {
-  const char* label;
-  ExpressionInputs inputs;
-  std::string expression;
+    const char* label;
+    ExpressionInputs inputs;
+    std::string expression;
 };
 
 ExpressionInputs Inputs(bool filter, bool transmit, std::string red, std::string green, std::string blue,
-                        std::string filterText, std::string transmitText) {
-  ExpressionInputs inputs;
-  inputs.filter = filter;
-  inputs.transmit = transmit;
-  inputs.red = std::move(red);
-  inputs.green = std::move(green);
-  inputs.blue = std::move(blue);
-  inputs.filterText = std::move(filterText);
-  inputs.transmitText = std::move(transmitText);
-  return inputs;
+                        std::string filterText, std::string transmitText)
+{
+    ExpressionInputs inputs;
+    inputs.filter = filter;
+    inputs.transmit = transmit;
+    inputs.red = std::move(red);
+    inputs.green = std::move(green);
+    inputs.blue = std::move(blue);
+    inputs.filterText = std::move(filterText);
+    inputs.transmitText = std::move(transmitText);
+    return inputs;
 }
 
-TEST(ExpressionText, EdgeCases) {
-  const std::vector<EdgeRow> rows = {
-      {"initial state", Inputs(false, false, "0.000000", "0.000000", "0.000000", "0", "0"), "color rgb<0, 0, 0>"},
-      {"default-constructed texts do not parse", {}, ""},
-      {"empty filter text", Inputs(true, false, "0.000000", "0.000000", "0.000000", "", "0"),
-       "color rgbf<0, 0, 0, >"},
-      {"filter before transmit", Inputs(true, true, "0.000000", "0.000000", "0.000000", "0.1", "0.2"),
-       "color rgbft<0, 0, 0, 0.1, 0.2>"},
-      {"typed fraction texts re-rendered", Inputs(false, false, "0.50", "1e-5", " .25 ", "0", "0"),
-       "color rgb<0.5, 1E-5, 0.25>"},
-      {"filter and transmit texts copied unchanged",
-       Inputs(true, true, "1", "1", "1", " 0,5 x", "\xEF\xBC\x90\xEF\xBC\x8E\xEF\xBC\x95"),
-       "color rgbft<1, 1, 1,  0,5 x, \xEF\xBC\x90\xEF\xBC\x8E\xEF\xBC\x95>"},
-      {"texts of flags that are off are ignored", Inputs(false, false, "1", "0", "0", "abc", "def"),
-       "color rgb<1, 0, 0>"},
-      {"transmit only", Inputs(false, true, "0.784314", "0", "0", "0.9", "0.3"), "color rgbt<0.784314, 0, 0, 0.3>"},
-      {"out-of-range fractions are still written", Inputs(false, false, "2", "-0.5", "1e39", "0", "0"),
-       "color rgb<2, -0.5, 1E39>"},
-      {"fifteen digits", Inputs(false, false, "0.1234567890123456", "123456789012344.5", "-0", "0", "0"),
-       "color rgb<0.123456789012346, 123456789012345, 0>"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.label);
-    if (row.expression.empty()) {
-      logic_test::ExpectConversionError([&] { (void)ExpressionText(row.inputs); }, logic_test::DecimalMessage(""));
-    } else {
-      EXPECT_EQ(ExpressionText(row.inputs), row.expression);
+TEST(ExpressionText, EdgeCases)
+{
+    // clang-format off
+    const std::vector<EdgeRow> rows = {
+        {"initial state", Inputs(false, false, "0.000000", "0.000000", "0.000000", "0", "0"), "color rgb<0, 0, 0>"},
+        {"default-constructed texts do not parse", {}, ""},
+        {"empty filter text", Inputs(true, false, "0.000000", "0.000000", "0.000000", "", "0"),
+         "color rgbf<0, 0, 0, >"},
+        {"filter before transmit", Inputs(true, true, "0.000000", "0.000000", "0.000000", "0.1", "0.2"),
+         "color rgbft<0, 0, 0, 0.1, 0.2>"},
+        {"typed fraction texts re-rendered", Inputs(false, false, "0.50", "1e-5", " .25 ", "0", "0"),
+         "color rgb<0.5, 1E-5, 0.25>"},
+        {"filter and transmit texts copied unchanged",
+         Inputs(true, true, "1", "1", "1", " 0,5 x", "\xEF\xBC\x90\xEF\xBC\x8E\xEF\xBC\x95"),
+         "color rgbft<1, 1, 1,  0,5 x, \xEF\xBC\x90\xEF\xBC\x8E\xEF\xBC\x95>"},
+        {"texts of flags that are off are ignored", Inputs(false, false, "1", "0", "0", "abc", "def"),
+         "color rgb<1, 0, 0>"},
+        {"transmit only", Inputs(false, true, "0.784314", "0", "0", "0.9", "0.3"), "color rgbt<0.784314, 0, 0, 0.3>"},
+        {"out-of-range fractions are still written", Inputs(false, false, "2", "-0.5", "1e39", "0", "0"),
+         "color rgb<2, -0.5, 1E39>"},
+        {"fifteen digits", Inputs(false, false, "0.1234567890123456", "123456789012344.5", "-0", "0", "0"),
+         "color rgb<0.123456789012346, 123456789012345, 0>"},
+    };
+    // clang-format on
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        if (row.expression.empty()) {
+            logic_test::ExpectConversionError([&] { (void)ExpressionText(row.inputs); },
+                                              logic_test::DecimalMessage(""));
+        } else {
+            EXPECT_EQ(ExpressionText(row.inputs), row.expression);
+        }
     }
-  }
 }
 
-TEST(ExpressionText, TheFirstFractionThatDoesNotParseIsReported) {
-  const std::vector<std::pair<ExpressionInputs, std::string>> rows = {
-      {Inputs(false, false, "abc", "0,5", "x", "0", "0"), "abc"},
-      {Inputs(false, false, "0.5", "0,5", "x", "0", "0"), "0,5"},
-      {Inputs(true, true, "0.5", "0.5", "\xEF\xBC\x91", "0", "0"), "\xEF\xBC\x91"},
-      {Inputs(false, false, "0.5", "0.5", "1e4933", "0", "0"), "1e4933"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.second);
-    logic_test::ExpectConversionError([&] { (void)ExpressionText(row.first); },
-                                      logic_test::DecimalMessage(row.second));
-  }
+TEST(ExpressionText, TheFirstFractionThatDoesNotParseIsReported)
+{
+    // clang-format off
+    const std::vector<std::pair<ExpressionInputs, std::string>> rows = {
+        {Inputs(false, false, "abc", "0,5", "x", "0", "0"), "abc"},
+        {Inputs(false, false, "0.5", "0,5", "x", "0", "0"), "0,5"},
+        {Inputs(true, true, "0.5", "0.5", "\xEF\xBC\x91", "0", "0"), "\xEF\xBC\x91"},
+        {Inputs(false, false, "0.5", "0.5", "1e4933", "0", "0"), "1e4933"},
+    };
+    // clang-format on
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.second);
+        logic_test::ExpectConversionError([&] { (void)ExpressionText(row.first); },
+                                          logic_test::DecimalMessage(row.second));
+    }
 }
 
 }  // namespace

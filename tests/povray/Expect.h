@@ -18,9 +18,10 @@ namespace povray_test {
 
 // Behind every patch. No simple fractions, so that few mixed values land on
 // a half step, where rounding could go either way.
-inline constexpr Backdrop kBackdrop{0.13, 0.47, 0.71};
+inline constexpr Backdrop kBackdrop {0.13, 0.47, 0.71};
 
-inline std::string Show(const Rgb8& p) {
+inline std::string Show(const Rgb8& p)
+{
     std::ostringstream text;
     text << '(' << p.red << ", " << p.green << ", " << p.blue << ')';
     return text.str();
@@ -28,7 +29,8 @@ inline std::string Show(const Rgb8& p) {
 
 // The expression the picker shows for these channel values and toggles.
 inline std::string PickerExpression(int red, int green, int blue, bool filter, const std::string& filterText,
-                                    bool transmit, const std::string& transmitText) {
+                                    bool transmit, const std::string& transmitText)
+{
     ExpressionInputs inputs;
     inputs.filter = filter;
     inputs.transmit = transmit;
@@ -41,21 +43,24 @@ inline std::string PickerExpression(int red, int green, int blue, bool filter, c
 }
 
 // POV-Ray ran, said nothing of warnings or errors, and gave every patch.
-inline testing::AssertionResult RenderedCleanly(const Rendering& rendering, std::size_t patches) {
+inline testing::AssertionResult RenderedCleanly(const Rendering& rendering, std::size_t patches)
+{
     const std::vector<std::string> complaints = Complaints(rendering.output);
     if (rendering.status != 0 || !rendering.failure.empty() || !complaints.empty() ||
         rendering.patches.size() != patches) {
         testing::AssertionResult failure = testing::AssertionFailure();
-        failure << (rendering.failure.empty() ? "pixels read" : rendering.failure) << "; "
-                << rendering.patches.size() << " of " << patches << " patches";
-        for (const std::string& line : complaints) failure << "\n" << line;
+        failure << (rendering.failure.empty() ? "pixels read" : rendering.failure) << "; " << rendering.patches.size()
+                << " of " << patches << " patches";
+        for (const std::string& line : complaints)
+            failure << "\n" << line;
         return failure << "\n--- scene\n" << rendering.scene << "--- output\n" << rendering.output;
     }
     return testing::AssertionSuccess();
 }
 
 // A filter or transmit value of a test table, read as POV-Ray reads it.
-inline double TableNumber(const std::string& text) {
+inline double TableNumber(const std::string& text)
+{
     double value = 0.0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     EXPECT_TRUE(result.ec == std::errc() && result.ptr == text.data() + text.size()) << "bad number: " << text;
@@ -64,7 +69,8 @@ inline double TableNumber(const std::string& text) {
 
 // An opaque surface must come out as exactly its channel values; a
 // see-through one as POV-Ray mixes it with the backdrop.
-inline void ExpectPixel(const Rgb8& pixel, const Surface& surface, const Backdrop& backdrop) {
+inline void ExpectPixel(const Rgb8& pixel, const Surface& surface, const Backdrop& backdrop)
+{
     if (surface.filter == 0.0 && surface.transmit == 0.0) {
         EXPECT_EQ(pixel.red, surface.red);
         EXPECT_EQ(pixel.green, surface.green);
@@ -72,8 +78,7 @@ inline void ExpectPixel(const Rgb8& pixel, const Surface& surface, const Backdro
         return;
     }
     const auto allowed = ExpectedPixel(surface, backdrop);
-    EXPECT_TRUE(allowed[0].Contains(pixel.red) && allowed[1].Contains(pixel.green) &&
-                allowed[2].Contains(pixel.blue))
+    EXPECT_TRUE(allowed[0].Contains(pixel.red) && allowed[1].Contains(pixel.green) && allowed[2].Contains(pixel.blue))
         << "rendered " << Show(pixel) << ", expected " << Describe(allowed);
 }
 

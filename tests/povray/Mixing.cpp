@@ -43,7 +43,8 @@ constexpr double kGreyEdge = 1e-5;
 double Fraction(int channel) { return std::nearbyint(channel * 1e6 / 255.0) / 1e6; }
 
 // The 8-bit value of own + behind, the surface's and the background's share.
-Allowed Quantise(double own, double behind) {
+Allowed Quantise(double own, double behind)
+{
     const double steps = std::clamp(own + behind, 0.0, 1.0) * 255.0;
     const double edge = kRelativeEdge * (std::fabs(own) + std::fabs(behind) + 1.0 / 255.0) * 255.0;
     const auto step = [](double v) { return std::clamp(static_cast<int>(std::floor(v)), 0, 255); };
@@ -54,7 +55,8 @@ Allowed Union(Allowed a, Allowed b) { return {std::min(a.low, b.low), std::max(a
 
 }  // namespace
 
-std::array<Allowed, 3> ExpectedPixel(const Surface& surface, const Backdrop& backdrop) {
+std::array<Allowed, 3> ExpectedPixel(const Surface& surface, const Backdrop& backdrop)
+{
     const double colour[3] = {Fraction(surface.red), Fraction(surface.green), Fraction(surface.blue)};
     const double behind[3] = {backdrop.red, backdrop.green, backdrop.blue};
     const double f = surface.filter;
@@ -70,7 +72,7 @@ std::array<Allowed, 3> ExpectedPixel(const Surface& surface, const Backdrop& bac
     const bool maySee = grey > kAdcBailout - kGreyEdge;
     const bool mustSee = grey > kAdcBailout + kGreyEdge;
 
-    std::array<Allowed, 3> allowed{};
+    std::array<Allowed, 3> allowed {};
     for (int i = 0; i < 3; ++i) {
         const double own = colour[i] * (1.0 - f - t);
         const Allowed with = Quantise(own, behind[i] * through[i]);
@@ -80,13 +82,16 @@ std::array<Allowed, 3> ExpectedPixel(const Surface& surface, const Backdrop& bac
     return allowed;
 }
 
-std::string Describe(const std::array<Allowed, 3>& allowed) {
+std::string Describe(const std::array<Allowed, 3>& allowed)
+{
     std::ostringstream text;
     text << '(';
     for (std::size_t i = 0; i < 3; ++i) {
-        if (i > 0) text << ", ";
+        if (i > 0)
+            text << ", ";
         text << allowed[i].low;
-        if (allowed[i].high != allowed[i].low) text << ".." << allowed[i].high;
+        if (allowed[i].high != allowed[i].low)
+            text << ".." << allowed[i].high;
     }
     text << ')';
     return text.str();

@@ -29,28 +29,31 @@ const std::string kCaption = "むにゃこカラーピッカー";
 struct Point {
     int x, y;
 };
-constexpr Point kRedField{376, 26};
-constexpr Point kGreenField{376, 58};
-constexpr Point kBlueField{376, 90};
-constexpr Point kFilterBox{144, 120};
-constexpr Point kTransmitBox{312, 120};
-constexpr Point kFilterField{220, 122};
-constexpr Point kTransmitField{388, 122};
-constexpr Point kCopyButton{60, 140};
+constexpr Point kRedField {376, 26};
+constexpr Point kGreenField {376, 58};
+constexpr Point kBlueField {376, 90};
+constexpr Point kFilterBox {144, 120};
+constexpr Point kTransmitBox {312, 120};
+constexpr Point kFilterField {220, 122};
+constexpr Point kTransmitField {388, 122};
+constexpr Point kCopyButton {60, 140};
 
 // How often to look again for something the program does in its own time.
 constexpr int kAttempts = 100;
 constexpr auto kPause = std::chrono::milliseconds(100);
 
-Finished Xdotool(std::vector<std::string> args) {
+Finished Xdotool(std::vector<std::string> args)
+{
     args.insert(args.begin(), "xdotool");
     return Run(args);
 }
 
-int ShellValue(const std::string& text, const std::string& key) {
+int ShellValue(const std::string& text, const std::string& key)
+{
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(key + "=", 0) != 0) continue;
+        if (line.rfind(key + "=", 0) != 0)
+            continue;
         int value = 0;
         std::from_chars(line.data() + key.size() + 1, line.data() + line.size(), value);
         return value;
@@ -67,27 +70,33 @@ public:
     Picker& operator=(const Picker&) = delete;
 
     // The window is mapped and where it is is known.
-    bool Find() {
+    bool Find()
+    {
         for (int i = 0; i < kAttempts && window_.empty(); ++i) {
             const Finished found = Xdotool({"search", "--onlyvisible", "--name", "^" + kCaption + "$"});
-            if (found.status == 0) window_ = found.output.substr(0, found.output.find('\n'));
-            if (window_.empty()) std::this_thread::sleep_for(kPause);
+            if (found.status == 0)
+                window_ = found.output.substr(0, found.output.find('\n'));
+            if (window_.empty())
+                std::this_thread::sleep_for(kPause);
         }
-        if (window_.empty()) return false;
+        if (window_.empty())
+            return false;
         const Finished geometry = Xdotool({"getwindowgeometry", "--shell", window_});
         left_ = ShellValue(geometry.output, "X");
         top_ = ShellValue(geometry.output, "Y");
         return geometry.status == 0 && left_ >= 0 && top_ >= 0;
     }
 
-    void Click(Point at) {
-        const Finished done = Xdotool({"mousemove", std::to_string(left_ + at.x), std::to_string(top_ + at.y),
-                                       "click", "1"});
+    void Click(Point at)
+    {
+        const Finished done =
+            Xdotool({"mousemove", std::to_string(left_ + at.x), std::to_string(top_ + at.y), "click", "1"});
         EXPECT_EQ(done.status, 0) << done.output;
     }
 
     // As a user types: click into the field, select all, type, Tab away.
-    void Type(Point field, const std::string& text) {
+    void Type(Point field, const std::string& text)
+    {
         Click(field);
         const Finished done = Xdotool({"key", "--clearmodifiers", "ctrl+a", "type", "--delay", "5", text});
         EXPECT_EQ(done.status, 0) << done.output;
@@ -97,7 +106,8 @@ public:
 
     // Clicks Copy and reads the clipboard once the program has taken it
     // over, that is once it no longer holds `before`.
-    std::string Copy(const std::string& before) {
+    std::string Copy(const std::string& before)
+    {
         Click(kCopyButton);
         std::string text = before;
         for (int i = 0; i < kAttempts && text == before; ++i) {
@@ -105,8 +115,10 @@ public:
             RunOptions quiet;
             quiet.discardErrors = true;
             const Finished pasted = Run({"xclip", "-o", "-selection", "clipboard"}, quiet);
-            if (pasted.status == 0) text = pasted.output;
-            if (text == before) std::this_thread::sleep_for(kPause);
+            if (pasted.status == 0)
+                text = pasted.output;
+            if (text == before)
+                std::this_thread::sleep_for(kPause);
         }
         return text;
     }
@@ -125,15 +137,19 @@ struct State {
     const char* transmitText;
 };
 
-std::string Describe(const State& state) {
+std::string Describe(const State& state)
+{
     std::ostringstream text;
     text << "channels " << state.red << ", " << state.green << ", " << state.blue;
-    if (state.filter) text << ", F " << state.filterText;
-    if (state.transmit) text << ", T " << state.transmitText;
+    if (state.filter)
+        text << ", F " << state.filterText;
+    if (state.transmit)
+        text << ", T " << state.transmitText;
     return text.str();
 }
 
-TEST(Paste, RendersAsTheColourTheUserSet) {
+TEST(Paste, RendersAsTheColourTheUserSet)
+{
     // clang-format off
     const std::vector<State> states = {
         // red green blue  F      filter  T      transmit
@@ -149,18 +165,23 @@ TEST(Paste, RendersAsTheColourTheUserSet) {
     ASSERT_TRUE(picker.Find()) << "no window captioned " << kCaption;
 
     // What the window holds now; it starts black with both boxes clear.
-    State shown{0, 0, 0, false, nullptr, false, nullptr};
+    State shown {0, 0, 0, false, nullptr, false, nullptr};
     std::string clipboard;
     std::vector<std::string> pasted;
     for (const State& state : states) {
         SCOPED_TRACE(Describe(state));
-        if (state.red != shown.red) picker.Type(kRedField, std::to_string(state.red));
-        if (state.green != shown.green) picker.Type(kGreenField, std::to_string(state.green));
-        if (state.blue != shown.blue) picker.Type(kBlueField, std::to_string(state.blue));
-        if (state.filter != shown.filter) picker.Click(kFilterBox);
+        if (state.red != shown.red)
+            picker.Type(kRedField, std::to_string(state.red));
+        if (state.green != shown.green)
+            picker.Type(kGreenField, std::to_string(state.green));
+        if (state.blue != shown.blue)
+            picker.Type(kBlueField, std::to_string(state.blue));
+        if (state.filter != shown.filter)
+            picker.Click(kFilterBox);
         if (state.filter && (shown.filterText == nullptr || std::string(state.filterText) != shown.filterText))
             picker.Type(kFilterField, state.filterText);
-        if (state.transmit != shown.transmit) picker.Click(kTransmitBox);
+        if (state.transmit != shown.transmit)
+            picker.Click(kTransmitBox);
         if (state.transmit && (shown.transmitText == nullptr || std::string(state.transmitText) != shown.transmitText))
             picker.Type(kTransmitField, state.transmitText);
         shown = {state.red,
@@ -195,7 +216,8 @@ TEST(Paste, RendersAsTheColourTheUserSet) {
 }  // namespace
 }  // namespace povray_test
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     testing::InitGoogleTest(&argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s PROGRAM [gtest options]\n", argv[0]);

@@ -25,13 +25,15 @@ namespace fs = std::filesystem;
 constexpr int kCell = 3;
 
 // Shortest text that reads back as the same double, whatever the locale.
-std::string Number(double value) {
+std::string Number(double value)
+{
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 
-std::string Scene(const std::vector<std::string>& pigments, const Backdrop& backdrop) {
+std::string Scene(const std::vector<std::string>& pigments, const Backdrop& backdrop)
+{
     const double n = static_cast<double>(pigments.size());
     std::ostringstream scene;
     scene << "#version 3.7;\n"
@@ -54,15 +56,17 @@ std::string Scene(const std::vector<std::string>& pigments, const Backdrop& back
 // A private directory that is gone afterwards, whatever happens.
 struct ScratchDirectory {
     fs::path path;
-    ScratchDirectory() {
+    ScratchDirectory()
+    {
         const char* base = std::getenv("TMPDIR");
-        std::string pattern = (base != nullptr && *base != '\0' ? std::string(base) : std::string("/tmp")) +
-                              "/povcolor-povray-XXXXXX";
+        std::string pattern =
+            (base != nullptr && *base != '\0' ? std::string(base) : std::string("/tmp")) + "/povcolor-povray-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
         path = pattern;
     }
-    ~ScratchDirectory() {
+    ~ScratchDirectory()
+    {
         std::error_code ignored;
         fs::remove_all(path, ignored);
     }
@@ -72,15 +76,19 @@ struct ScratchDirectory {
 
 // libpng reports errors by longjmp, so nothing in these two frames may own a
 // destructor.
-bool ReadHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height, int* depth, int* type) {
-    if (setjmp(png_jmpbuf(png))) return false;
+bool ReadHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height, int* depth, int* type)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
     png_read_info(png, info);
     png_get_IHDR(png, info, width, height, depth, type, nullptr, nullptr, nullptr);
     return true;
 }
 
-bool ReadRows(png_structp png, png_bytepp rows) {
-    if (setjmp(png_jmpbuf(png))) return false;
+bool ReadRows(png_structp png, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
     png_read_image(png, rows);
     png_read_end(png, nullptr);
     return true;
@@ -93,9 +101,11 @@ struct Image {
 
 // The samples exactly as stored: no gamma correction, even though POV-Ray
 // marks the file with gAMA 1.0.
-std::string ReadPng(const fs::path& file, Image& image) {
+std::string ReadPng(const fs::path& file, Image& image)
+{
     std::FILE* stream = std::fopen(file.c_str(), "rb");
-    if (stream == nullptr) return "cannot open " + file.string();
+    if (stream == nullptr)
+        return "cannot open " + file.string();
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     std::string error;
@@ -107,13 +117,15 @@ std::string ReadPng(const fs::path& file, Image& image) {
         if (!ReadHeader(png, info, &image.width, &image.height, &depth, &type)) {
             error = "not a readable PNG";
         } else if (depth != 8 || type != PNG_COLOR_TYPE_RGB) {
-            error = "PNG is not 8-bit RGB (depth " + std::to_string(depth) + ", colour type " +
-                    std::to_string(type) + ")";
+            error =
+                "PNG is not 8-bit RGB (depth " + std::to_string(depth) + ", colour type " + std::to_string(type) + ")";
         } else {
-            image.rgb.resize(std::size_t{image.width} * image.height * 3);
+            image.rgb.resize(std::size_t {image.width} * image.height * 3);
             std::vector<png_bytep> rows(image.height);
-            for (png_uint_32 y = 0; y < image.height; ++y) rows[y] = &image.rgb[std::size_t{y} * image.width * 3];
-            if (!ReadRows(png, rows.data())) error = "PNG data is damaged";
+            for (png_uint_32 y = 0; y < image.height; ++y)
+                rows[y] = &image.rgb[std::size_t {y} * image.width * 3];
+            if (!ReadRows(png, rows.data()))
+                error = "PNG data is damaged";
         }
     }
     png_destroy_read_struct(png != nullptr ? &png : nullptr, info != nullptr ? &info : nullptr, nullptr);
@@ -123,7 +135,8 @@ std::string ReadPng(const fs::path& file, Image& image) {
 
 }  // namespace
 
-Rendering RenderPatches(const std::vector<std::string>& pigments, const Backdrop& backdrop) {
+Rendering RenderPatches(const std::vector<std::string>& pigments, const Backdrop& backdrop)
+{
     Rendering rendering;
     rendering.scene = Scene(pigments, backdrop);
 
@@ -142,11 +155,11 @@ Rendering RenderPatches(const std::vector<std::string>& pigments, const Backdrop
     // directory, wherever TMPDIR points.
     options.directory = scratch.path.string();
     options.environment = {std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"), "HOME=" + home.string()};
-    const Finished finished = Run({"povray", "+Iscene.pov", "+Oscene.png", "+W" + std::to_string(width),
-                                   "+H" + std::to_string(kCell), "Output_File_Type=N", "Bits_Per_Color=8",
-                                   "Output_Alpha=off", "File_Gamma=1.0", "Antialias=off", "Dither=off",
-                                   "Quality=9", "Display=off", "Verbose=off", "Work_Threads=1"},
-                                  options);
+    const Finished finished =
+        Run({"povray", "+Iscene.pov", "+Oscene.png", "+W" + std::to_string(width), "+H" + std::to_string(kCell),
+             "Output_File_Type=N", "Bits_Per_Color=8", "Output_Alpha=off", "File_Gamma=1.0", "Antialias=off",
+             "Dither=off", "Quality=9", "Display=off", "Verbose=off", "Work_Threads=1"},
+            options);
     rendering.status = finished.status;
     rendering.output = finished.output;
     if (finished.status != 0) {
@@ -156,7 +169,8 @@ Rendering RenderPatches(const std::vector<std::string>& pigments, const Backdrop
 
     Image image;
     rendering.failure = ReadPng(scratch.path / "scene.png", image);
-    if (!rendering.failure.empty()) return rendering;
+    if (!rendering.failure.empty())
+        return rendering;
     if (image.width != static_cast<png_uint_32>(width) || image.height != static_cast<png_uint_32>(kCell)) {
         rendering.failure = "image is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
                             ", asked for " + std::to_string(width) + "x" + std::to_string(kCell);
@@ -171,12 +185,14 @@ Rendering RenderPatches(const std::vector<std::string>& pigments, const Backdrop
     return rendering;
 }
 
-std::vector<std::string> Complaints(const std::string& output) {
+std::vector<std::string> Complaints(const std::string& output)
+{
     static const std::regex complaint(R"(\b(Warning|Error)\s*:)");
     std::vector<std::string> lines;
     std::istringstream stream(output);
     for (std::string line; std::getline(stream, line);) {
-        if (std::regex_search(line, complaint)) lines.push_back(line);
+        if (std::regex_search(line, complaint))
+            lines.push_back(line);
     }
     return lines;
 }

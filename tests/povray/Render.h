@@ -14,10 +14,10 @@ struct Rgb8 {
 };
 
 struct Rendering {
-    std::string scene;        // the scene file as written
-    int status = -1;          // POV-Ray's exit status
-    std::string output;       // everything POV-Ray printed
-    std::string failure;      // why no pixels were read; empty when they were
+    std::string scene;  // the scene file as written
+    int status = -1;  // POV-Ray's exit status
+    std::string output;  // everything POV-Ray printed
+    std::string failure;  // why no pixels were read; empty when they were
     std::vector<Rgb8> patches;  // one per pigment, in order
 };
 

@@ -1,9 +1,9 @@
 // POV-Ray 3.7 renders every expression the picker builds as exactly the
 // colour its rows show, and mixes filter and transmit with what lies behind
 // as POV-Ray defines them (see Mixing.cpp).
+#include "Render.h"
 #include "Expect.h"
 #include "Mixing.h"
-#include "Render.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,9 @@ struct Colour {
     int red, green, blue;
 };
 
-std::vector<Colour> Colours() {
+std::vector<Colour> Colours()
+{
+    // clang-format off
     std::vector<Colour> colours = {
         // red, green, blue
         {0, 0, 0},
@@ -29,6 +31,7 @@ std::vector<Colour> Colours() {
         {1, 2, 3},
         {128, 128, 128},
     };
+    // clang-format on
     // mt19937's output is fixed by the C++ standard, so the sample is the
     // same on every machine.
     std::mt19937 engine(20250505);
@@ -50,19 +53,21 @@ struct Form {
 
 void PrintTo(const Form& form, std::ostream* out) { *out << form.label; }
 
-std::string Show(const Colour& c) {
+std::string Show(const Colour& c)
+{
     return std::to_string(c.red) + ", " + std::to_string(c.green) + ", " + std::to_string(c.blue);
 }
 
 class KeywordForms : public testing::TestWithParam<Form> {};
 
-TEST_P(KeywordForms, RenderAsTheRowsShowMixedAsPovRayDefines) {
+TEST_P(KeywordForms, RenderAsTheRowsShowMixedAsPovRayDefines)
+{
     const Form& form = GetParam();
     const std::vector<Colour> colours = Colours();
     std::vector<std::string> expressions;
     for (const Colour& c : colours) {
-        expressions.push_back(PickerExpression(c.red, c.green, c.blue, form.filter, form.filterText, form.transmit,
-                                               form.transmitText));
+        expressions.push_back(
+            PickerExpression(c.red, c.green, c.blue, form.filter, form.filterText, form.transmit, form.transmitText));
     }
 
     const Rendering rendering = RenderPatches(expressions, kBackdrop);

@@ -14,24 +14,30 @@ extern char** environ;
 namespace povray_test {
 namespace {
 
-std::vector<char*> Pointers(const std::vector<std::string>& texts) {
+std::vector<char*> Pointers(const std::vector<std::string>& texts)
+{
     std::vector<char*> pointers;
     pointers.reserve(texts.size() + 1);
-    for (const std::string& text : texts) pointers.push_back(const_cast<char*>(text.c_str()));
+    for (const std::string& text : texts)
+        pointers.push_back(const_cast<char*>(text.c_str()));
     pointers.push_back(nullptr);
     return pointers;
 }
 
-[[noreturn]] void Fail(const std::string& what, int error) {
+[[noreturn]] void Fail(const std::string& what, int error)
+{
     throw std::runtime_error(what + ": " + std::strerror(error));
 }
 
-int Reap(pid_t pid) {
+int Reap(pid_t pid)
+{
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) Fail("waitpid", errno);
+        if (errno != EINTR)
+            Fail("waitpid", errno);
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
     return 128 + WTERMSIG(status);
 }
 
@@ -46,10 +52,13 @@ struct Actions {
 
 }  // namespace
 
-Finished Run(const std::vector<std::string>& argv, const RunOptions& options) {
-    if (argv.empty()) throw std::invalid_argument("Run: no program");
+Finished Run(const std::vector<std::string>& argv, const RunOptions& options)
+{
+    if (argv.empty())
+        throw std::invalid_argument("Run: no program");
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) Fail("pipe2", errno);
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        Fail("pipe2", errno);
 
     Actions spawn;
     posix_spawn_file_actions_addopen(&spawn.actions, 0, "/dev/null", O_RDONLY, 0);
@@ -62,7 +71,7 @@ Finished Run(const std::vector<std::string>& argv, const RunOptions& options) {
         posix_spawn_file_actions_addchdir_np(&spawn.actions, options.directory.c_str());
 
     std::vector<char*> args = Pointers(argv);
-    std::vector<char*> env = options.environment.empty() ? std::vector<char*>{} : Pointers(options.environment);
+    std::vector<char*> env = options.environment.empty() ? std::vector<char*> {} : Pointers(options.environment);
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, argv[0].c_str(), &spawn.actions, nullptr, args.data(),
                                    options.environment.empty() ? environ : env.data());
@@ -87,16 +96,20 @@ Finished Run(const std::vector<std::string>& argv, const RunOptions& options) {
     return finished;
 }
 
-pid_t Start(const std::vector<std::string>& argv) {
-    if (argv.empty()) throw std::invalid_argument("Start: no program");
+pid_t Start(const std::vector<std::string>& argv)
+{
+    if (argv.empty())
+        throw std::invalid_argument("Start: no program");
     std::vector<char*> args = Pointers(argv);
     pid_t pid = 0;
     const int error = posix_spawnp(&pid, argv[0].c_str(), nullptr, nullptr, args.data(), environ);
-    if (error != 0) Fail("cannot start " + argv[0], error);
+    if (error != 0)
+        Fail("cannot start " + argv[0], error);
     return pid;
 }
 
-int Stop(pid_t pid) {
+int Stop(pid_t pid)
+{
     kill(pid, SIGTERM);
     return Reap(pid);
 }

@@ -8,14 +8,14 @@
 namespace povray_test {
 
 struct Finished {
-    int status = -1;     // exit code, or 128 + signal number
+    int status = -1;  // exit code, or 128 + signal number
     std::string output;  // stdout, and stderr interleaved unless discarded
 };
 
 struct RunOptions {
-    std::string directory;                 // empty: ours
+    std::string directory;  // empty: ours
     std::vector<std::string> environment;  // empty: ours
-    bool discardErrors = false;            // stderr to /dev/null
+    bool discardErrors = false;  // stderr to /dev/null
 };
 
 // Runs argv[0] (looked up on PATH) to the end and collects what it prints.

@@ -1,5 +1,5 @@
-#include "Support.h"
 #include "toolkit/Application.h"
+#include "Support.h"
 #include "toolkit/Edit.h"
 
 #include <QApplication>
@@ -24,10 +24,12 @@ TEST(Fonts, WindowFaceIsRenderedWithIPAPGothic)
         bool bold;
     };
     // font, pixel height, bold
+    // clang-format off
     const Row rows[] = {
         {"window font", tk::WindowFont(), 12, false},
         {"label font", tk::LabelFont(), 16, true},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.font.family(), QString::fromUtf8(tk::kWindowFace));
@@ -87,11 +89,13 @@ TEST(Tooltips, ShowFor2500MsOnEnabledControlsOnly)
         int duration;
     };
     // hint, enabled, preset duration, shown, duration
+    // clang-format off
     const Row rows[] = {
         {"enabled hint", true, -1, true, 2500},
         {"disabled hint", false, -1, false, -1},
         {"own duration", true, 700, true, 700},
     };
+    // clang-format on
     QWidget window;
     window.resize(200, 100);
     window.show();
@@ -131,12 +135,14 @@ TEST(FieldFrames, LookAsTheBaseStyleDrawsThemInEveryState)
         bool focused;
     };
     // look, enabled, focused; the last row is drawn from the cache
+    // clang-format off
     const Row rows[] = {
         {"enabled", true, false},
         {"focused", true, true},
         {"disabled", false, false},
         {"enabled again", true, false},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.look);
         QImage drawn[2];

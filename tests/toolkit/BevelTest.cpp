@@ -17,12 +17,14 @@ TEST(Bevel, DrawsOnePixelShadowAndHighlightLinesAndNothingElse)
         int height;
     };
     // shape, size
+    // clang-format off
     const Row rows[] = {
         {Shape::Box, 409, 177},
         {Shape::Box, 9, 7},
         {Shape::BottomLine, 393, 9},
         {Shape::BottomLine, 5, 2},
     };
+    // clang-format on
     const QColor shadow(10, 20, 30);
     const QColor highlight(240, 230, 220);
     const QColor untouched(1, 2, 3);

@@ -1,5 +1,5 @@
-#include "Support.h"
 #include "toolkit/ColorDialog.h"
+#include "Support.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -33,6 +33,7 @@ TEST(ColorDialog, OpensOnTheLastAcceptedColourAndKeepsItOnCancel)
         std::uint32_t kept;
     };
     // button, colour chosen, colour opened on, result, colour kept afterwards
+    // clang-format off
     const Step steps[] = {
         {QDialogButtonBox::Cancel, QColor(9, 9, 9), Qt::black, std::nullopt, 0x000000},
         {QDialogButtonBox::Ok, QColor(255, 0, 0), Qt::black, 0x0000FF, 0x0000FF},
@@ -40,6 +41,7 @@ TEST(ColorDialog, OpensOnTheLastAcceptedColourAndKeepsItOnCancel)
         {QDialogButtonBox::Ok, QColor(1, 2, 3), QColor(255, 0, 0), 0x030201, 0x030201},
         {QDialogButtonBox::Ok, QColor(1, 2, 3), QColor(1, 2, 3), 0x030201, 0x030201},
     };
+    // clang-format on
     for (const Step& step : steps) {
         SCOPED_TRACE(step.choose.name().toStdString() + (step.button == QDialogButtonBox::Ok ? " ok" : " cancel"));
         probe::OnNextModal([&](QWidget* widget) {

@@ -1,5 +1,5 @@
-#include "Support.h"
 #include "toolkit/Edit.h"
+#include "Support.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -36,6 +36,7 @@ TEST_F(EditTest, AssignmentNotifiesAtOnceAndOnlyWhenTheTextChanges)
         probe::Log expected;
     };
     // before, assigned, handler runs
+    // clang-format off
     const Row rows[] = {
         {"0", "0", {}},
         {"0", "1", {"edit=1"}},
@@ -45,6 +46,7 @@ TEST_F(EditTest, AssignmentNotifiesAtOnceAndOnlyWhenTheTextChanges)
         {"12", "12 ", {"edit=12 "}},
         {"0.500000", "", {"edit="}},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.before) + " <- " + row.assigned);
         edit->setText(QString::fromUtf8(row.before));
@@ -69,7 +71,7 @@ TEST_F(EditTest, HandlerMayAssignWhileTheUserTypes)
     };
     form.log.clear();
     QTest::keyClicks(edit, "3004");
-    EXPECT_EQ(form.log, (probe::Log{"edit=3", "edit=30", "edit=300", "edit=128"}));
+    EXPECT_EQ(form.log, (probe::Log {"edit=3", "edit=30", "edit=300", "edit=128"}));
     EXPECT_EQ(edit->text(), "128");
 }
 
@@ -97,7 +99,7 @@ TEST_F(EditTest, TypedCharactersEachNotifyWithTheTextSoFar)
     form.log.clear();
     QTest::keyClicks(edit, "12");
     QTest::keyClick(edit, Qt::Key_Backspace);
-    EXPECT_EQ(form.log, (probe::Log{"edit=1", "edit=12", "edit=1"}));
+    EXPECT_EQ(form.log, (probe::Log {"edit=1", "edit=12", "edit=1"}));
 }
 
 // A synthetic drop event is not delivered without a drag in progress; a drop
@@ -142,6 +144,7 @@ TEST_F(EditTest, TypingLimitCutsOnlyWhatTheUserInserts)
         int changes;
     };
     // limit, before, selection, how, input, after, handler runs
+    // clang-format off
     const Row rows[] = {
         {3, "12", 2, 0, Input::Type, "34", "123", 1},
         {3, "123", 3, 0, Input::Type, "4", "123", 0},
@@ -160,6 +163,7 @@ TEST_F(EditTest, TypingLimitCutsOnlyWhatTheUserInserts)
         {3, "12345", 5, 0, Input::Type, "6", "12345", 0},
         {3, "12345", 5, 0, Input::Backspace, "", "1234", 1},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.before) + " + " + row.input + ", limit " + std::to_string(row.limit) +
                      ", input kind " + std::to_string(static_cast<int>(row.how)));
@@ -185,7 +189,7 @@ TEST_F(EditTest, AssignedTextIsNeverCut)
     edit->setTypingLimit(3);
     edit->setText("12345");
     EXPECT_EQ(edit->text(), "12345");
-    EXPECT_EQ(form.log, probe::Log{"edit=12345"});
+    EXPECT_EQ(form.log, probe::Log {"edit=12345"});
 }
 
 TEST_F(EditTest, RefusedCharacterLeavesTheFieldUsable)
@@ -198,7 +202,7 @@ TEST_F(EditTest, RefusedCharacterLeavesTheFieldUsable)
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, "56");
     EXPECT_EQ(edit->text(), "125");
-    EXPECT_EQ(form.log, (probe::Log{"edit=12", "edit=125"}));
+    EXPECT_EQ(form.log, (probe::Log {"edit=12", "edit=125"}));
 }
 
 TEST_F(EditTest, InputMethodOffMakesTheFieldRefuseTheInputMethod)

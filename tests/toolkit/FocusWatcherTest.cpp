@@ -1,6 +1,6 @@
+#include "toolkit/FocusWatcher.h"
 #include "Support.h"
 #include "toolkit/Edit.h"
-#include "toolkit/FocusWatcher.h"
 #include "toolkit/ScrollBar.h"
 
 #include <QCheckBox>
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(FocusWatcherTest, FirstControlFocusedAfterShowGetsEnter)
 {
-    EXPECT_EQ(form.log, probe::Log{"a.enter"});
+    EXPECT_EQ(form.log, probe::Log {"a.enter"});
     EXPECT_EQ(watcher->current(), a);
 }
 
@@ -62,7 +62,7 @@ TEST_F(FocusWatcherTest, TabRunsLosersExitThenGainersEnterAndSelectsAll)
 {
     form.log.clear();
     QTest::keyClick(a, Qt::Key_Tab);
-    EXPECT_EQ(form.log, (probe::Log{"a.exit", "b.enter"}));
+    EXPECT_EQ(form.log, (probe::Log {"a.exit", "b.enter"}));
     EXPECT_EQ(b->selectedText(), "123");
 }
 
@@ -73,12 +73,14 @@ TEST_F(FocusWatcherTest, ClickRunsExitAndEnterBeforeTheClickAction)
         probe::Log expected;
     };
     // clicked control, handler runs
+    // clang-format off
     const Row rows[] = {
         {"button", {"a.exit", "button.click"}},
         {"check", {"a.exit", "check.click"}},
         {"b", {"a.exit", "b.enter"}},
         {"bar", {"bar=16"}},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.target);
         a->setFocus();
@@ -101,12 +103,12 @@ TEST_F(FocusWatcherTest, SwitchingToAnotherWindowAndBackRunsNothing)
     probe::ShowActive(second);
     elsewhere->setFocus();
     probe::ShowActive(window);
-    EXPECT_EQ(form.log, probe::Log{"a.enter"});
+    EXPECT_EQ(form.log, probe::Log {"a.enter"});
     EXPECT_EQ(QApplication::focusWidget(), a);
 
     // Moves inside the window still count afterwards.
     QTest::keyClick(a, Qt::Key_Tab);
-    EXPECT_EQ(form.log, (probe::Log{"a.enter", "a.exit", "b.enter"}));
+    EXPECT_EQ(form.log, (probe::Log {"a.enter", "a.exit", "b.enter"}));
 }
 
 TEST_F(FocusWatcherTest, ContextMenuRunsNothing)
@@ -130,6 +132,7 @@ TEST_F(FocusWatcherTest, ModalBoxesAndDialogsRunNothing)
         std::function<void()> open;
     };
     // what opens, how
+    // clang-format off
     const Row rows[] = {
         {"error box",
          [] {
@@ -146,6 +149,7 @@ TEST_F(FocusWatcherTest, ModalBoxesAndDialogsRunNothing)
              dialog.exec();
          }},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
         form.log.clear();
@@ -168,7 +172,7 @@ TEST_F(FocusWatcherTest, ErrorBoxOfAnExitHandlerComesBeforeTheGainersEnter)
     };
     form.log.clear();
     QTest::keyClick(a, Qt::Key_Tab);
-    EXPECT_EQ(form.log, (probe::Log{"a.exit", "b.enter", "box bad."}));
+    EXPECT_EQ(form.log, (probe::Log {"a.exit", "b.enter", "box bad."}));
     EXPECT_EQ(window.focusWidget(), b);
 }
 
@@ -183,7 +187,7 @@ TEST_F(FocusWatcherTest, FocusMovedOnByAnExitHandlerEntersOnlyWhereItEnds)
     QTest::keyClick(a, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), button);
     // b only had the focus in passing: it neither enters nor exits.
-    EXPECT_EQ(form.log, probe::Log{"a.exit"});
+    EXPECT_EQ(form.log, probe::Log {"a.exit"});
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ TEST(ErrorBoxText, AppendsAFullStopOnlyAfterCharactersSortingAfterIt)
         const char* text;
     };
     // message, box text
+    // clang-format off
     const Row rows[] = {
         {"", ""},
         {"abc", "abc."},
@@ -29,6 +30,7 @@ TEST(ErrorBoxText, AppendsAFullStopOnlyAfterCharactersSortingAfterIt)
         {"'abc' は数値ではありません", "'abc' は数値ではありません."},
         {"U+1F600 \xF0\x9F\x98\x80", "U+1F600 \xF0\x9F\x98\x80."},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.message);
         EXPECT_EQ(tk::ErrorBoxText(QString::fromUtf8(row.message)), QString::fromUtf8(row.text));
@@ -47,6 +49,7 @@ TEST(RunHandler, ShowsWhatEscapesInAModalStopBoxWithOneOkButton)
         const char* text;
     };
     // what is thrown, handler, box text
+    // clang-format off
     const Row rows[] = {
         {"conversion failure", [] { throw ConversionLike("'abc' は数値ではありません"); }, "'abc' は数値ではありません."},
         {"std::exception", [] { throw std::out_of_range("index 7"); }, "index 7."},
@@ -55,6 +58,7 @@ TEST(RunHandler, ShowsWhatEscapesInAModalStopBoxWithOneOkButton)
          "'<b>1</b>' は数値ではありません."},
         {"no std::exception", [] { throw 42; }, "不明なエラー."},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
         bool looked = false;
@@ -96,7 +100,7 @@ TEST(RunHandler, AThrowingClickHandlerLeavesTheNextClickHandled)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(shown, "first.");
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(form.log, (probe::Log{"button.click", "button.click"}));
+    EXPECT_EQ(form.log, (probe::Log {"button.click", "button.click"}));
 }
 
 probe::Log observed;
@@ -124,9 +128,8 @@ TEST(RunHandler, NestedHandlerErrorIsShownAndTheAssigningHandlerContinues)
     });
     tk::SetHandlerObserver(nullptr);
 
-    EXPECT_EQ(form.log, (probe::Log{"field=1", "outer goes on, box showed: inner."}));
-    EXPECT_EQ(observed,
-              (probe::Log{"enter Outer 1", "enter FieldChange 2", "leave FieldChange 2", "leave Outer 1"}));
+    EXPECT_EQ(form.log, (probe::Log {"field=1", "outer goes on, box showed: inner."}));
+    EXPECT_EQ(observed, (probe::Log {"enter Outer 1", "enter FieldChange 2", "leave FieldChange 2", "leave Outer 1"}));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-#include "Support.h"
 #include "toolkit/PaintBox.h"
+#include "Support.h"
 
 #include <QPainter>
 #include <QTest>
@@ -27,7 +27,7 @@ TEST(PaintBox, PaintRunsInsideThePaintEventWithAValidCanvas)
 
     form.log.clear();
     box->repaint();
-    EXPECT_EQ(form.log, probe::Log{"box.click"});
+    EXPECT_EQ(form.log, probe::Log {"box.click"});
     const QImage image = box->grab().toImage();
     EXPECT_EQ(image.pixelColor(0, 0), QColor(200, 100, 50));
     EXPECT_EQ(image.pixelColor(104, 80), QColor(200, 100, 50));

@@ -1,6 +1,6 @@
+#include "toolkit/ScrollBar.h"
 #include "Support.h"
 #include "toolkit/Edit.h"
-#include "toolkit/ScrollBar.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -73,10 +73,12 @@ TEST_F(ScrollBarTest, AssignmentNotifiesAtOnceOnlyForANewClampedPosition)
         probe::Log expected;
     };
     // before, assigned, handler runs
+    // clang-format off
     const Row rows[] = {
         {0, 0, {}},          {0, 1, {"bar=1"}},     {200, 200, {}},      {10, 300, {"bar=255"}},
         {255, 300, {}},      {10, -5, {"bar=0"}},   {0, -1, {}},         {255, 128, {"bar=128"}},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.before) + " <- " + std::to_string(row.assigned));
         start(row.before);
@@ -93,12 +95,14 @@ TEST_F(ScrollBarTest, ArrowClickStepsBy1AndShaftClickBy16WithoutTakingFocus)
         probe::Log expected;
     };
     // before, clicked part, handler runs
+    // clang-format off
     const Row rows[] = {
         {0, QStyle::SC_ScrollBarAddLine, {"bar=1"}},     {0, QStyle::SC_ScrollBarSubLine, {}},
         {128, QStyle::SC_ScrollBarSubLine, {"bar=127"}}, {255, QStyle::SC_ScrollBarAddLine, {}},
         {100, QStyle::SC_ScrollBarAddPage, {"bar=116"}}, {100, QStyle::SC_ScrollBarSubPage, {"bar=84"}},
         {10, QStyle::SC_ScrollBarSubPage, {"bar=0"}},    {245, QStyle::SC_ScrollBarAddPage, {"bar=255"}},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.before) + ", part " + std::to_string(row.where));
         start(row.before);
@@ -141,11 +145,13 @@ TEST_F(ScrollBarTest, ContextMenuEdgesGoTo0And255)
         probe::Log expected;
     };
     // menu command, before, handler runs
+    // clang-format off
     const Row rows[] = {
         {"Left edge", 100, {"bar=0"}},
         {"Right edge", 100, {"bar=255"}},
         {"Left edge", 0, {}},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);
         start(row.before);
@@ -169,8 +175,8 @@ TEST_F(ScrollBarTest, ContextMenuEdgesGoTo0And255)
 }
 
 struct HeldBar : tk::ScrollBar {
-    using tk::ScrollBar::ScrollBar;
     using QAbstractSlider::repeatAction;
+    using tk::ScrollBar::ScrollBar;
 };
 
 // A window blocked by a modal box gets no mouse release, so a held arrow
@@ -185,7 +191,7 @@ TEST_F(ScrollBarTest, HeldArrowIsReleasedWhenAnErrorBoxOpens)
     form.during = [](QObject*) { throw std::runtime_error("bad"); };
     probe::CloseNextErrorBox();
     QTest::mousePress(held, Qt::LeftButton, {}, QPoint(195, 8));
-    EXPECT_EQ(form.log, probe::Log{"held=1"});
+    EXPECT_EQ(form.log, probe::Log {"held=1"});
     EXPECT_EQ(held->repeatAction(), QAbstractSlider::SliderNoAction);
 }
 

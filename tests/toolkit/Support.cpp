@@ -38,10 +38,7 @@ void Form::bind(tk::Edit* edit)
     tk::Bind(edit, &tk::Edit::exit, this, &Form::Exit, "Exit");
 }
 
-void Form::bind(tk::ScrollBar* bar)
-{
-    tk::Bind(bar, &tk::ScrollBar::changed, this, &Form::Change, "Change");
-}
+void Form::bind(tk::ScrollBar* bar) { tk::Bind(bar, &tk::ScrollBar::changed, this, &Form::Change, "Change"); }
 
 void ShowActive(QWidget& window)
 {

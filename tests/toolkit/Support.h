@@ -33,8 +33,8 @@ public:
     void Click(QObject* sender) { note(sender, ".click"); }
     void Change(QObject* sender);
 
-    void bind(tk::Edit* edit);         // changed, enter, exit
-    void bind(tk::ScrollBar* bar);     // changed
+    void bind(tk::Edit* edit);  // changed, enter, exit
+    void bind(tk::ScrollBar* bar);  // changed
 
 private:
     void note(QObject* sender, const std::string& what);

@@ -1,14 +1,14 @@
+#include "toolkit/UpDown.h"
 #include "Support.h"
 #include "toolkit/Edit.h"
 #include "toolkit/FocusWatcher.h"
-#include "toolkit/UpDown.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
-#include <QMessageBox>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -54,6 +54,7 @@ struct StepRow {
 };
 
 // before, arrow, written text
+// clang-format off
 const StepRow kSteps[] = {
     {"7", Arrow::Up, "8"},       {"7", Arrow::Down, "6"},     {"254", Arrow::Up, "255"},
     {"255", Arrow::Up, nullptr}, {"1", Arrow::Down, "0"},     {"0", Arrow::Down, nullptr},
@@ -61,11 +62,9 @@ const StepRow kSteps[] = {
     {"256", Arrow::Down, nullptr}, {"-1", Arrow::Up, nullptr}, {"+5", Arrow::Up, nullptr},
     {" 5", Arrow::Up, nullptr},  {"\xEF\xBC\x95", Arrow::Up, nullptr},  // full-width 5
 };
+// clang-format on
 
-std::string Trace(const StepRow& row)
-{
-    return std::string(row.before) + (row.arrow == Arrow::Up ? " up" : " down");
-}
+std::string Trace(const StepRow& row) { return std::string(row.before) + (row.arrow == Arrow::Up ? " up" : " down"); }
 
 TEST_F(UpDownTest, ClickMovesFocusSelectsAllThenStepsWithinRange)
 {
@@ -75,7 +74,7 @@ TEST_F(UpDownTest, ClickMovesFocusSelectsAllThenStepsWithinRange)
         QToolButton* button = row.arrow == Arrow::Up ? spinner->upButton() : spinner->downButton();
         QTest::mouseClick(button, Qt::LeftButton);
 
-        probe::Log expected{"other.exit", "field.enter"};
+        probe::Log expected {"other.exit", "field.enter"};
         if (row.after != nullptr) {
             expected.push_back(std::string("field=") + row.after);
         }

@@ -32,9 +32,12 @@ protected:
 
 QString TextOf(QWidget* w)
 {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
-    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
     return {};
 }
 
@@ -52,6 +55,7 @@ TEST_F(Window, EveryControlIsWhereAndWhatItShouldBe)
     };
     const TForm1& f = *form;
     // name, widget, geometry, text, hint, limit, enabled, focus policy
+    // clang-format off
     const Row rows[] = {
         {"PaintBox1", (QWidget*)f.PaintBox1, {8, 8, 105, 81}, "", "", 0, true, Qt::NoFocus},
         {"Button1", f.Button1, {8, 96, 105, 25}, "色選択", "色選択ダイアログの表示", 0, true, Qt::ClickFocus},
@@ -80,6 +84,7 @@ TEST_F(Window, EveryControlIsWhereAndWhatItShouldBe)
         {"Bevel1", (QWidget*)f.Bevel1, {120, 8, 409, 177}, "", "", 0, true, Qt::NoFocus},
         {"Bevel2", (QWidget*)f.Bevel2, {128, 136, 393, 9}, "", "", 0, true, Qt::NoFocus},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_NE(row.widget, nullptr);
@@ -141,10 +146,7 @@ TEST_F(Window, IsAFixedSizeWindowWithTheJapaneseCaption)
     EXPECT_EQ(form->backgroundRole(), QPalette::Button);
 }
 
-TEST_F(Window, Edit2HasTheFocusWhenTheWindowFirstShows)
-{
-    EXPECT_EQ(QApplication::focusWidget(), form->Edit2);
-}
+TEST_F(Window, Edit2HasTheFocusWhenTheWindowFirstShows) { EXPECT_EQ(QApplication::focusWidget(), form->Edit2); }
 
 // Tab from each field, with the filter and transmit fields off and on.
 TEST_F(Window, TabVisitsTheFieldsInOrderAndSkipsDisabledOnes)

@@ -71,6 +71,7 @@ struct Scenario {
 constexpr auto Add = QStyle::SC_ScrollBarAddLine;
 
 // name, steps, integer fields, fraction fields, expression, depth
+// clang-format off
 const Scenario kScenarios[] = {
     {"typed 0 then 7 over the selection",
      [](User& u, TForm1& f) {
@@ -212,6 +213,7 @@ const Scenario kScenarios[] = {
      [](User& u, TForm1& f) { u.retype(f.Edit5, "1"); u.click(f.CheckBox2); },
      {"255", "0", "0"}, {"1.000000", "0.000000", "0.000000"}, "color rgbt<1, 0, 0, 0>", 1},
 };
+// clang-format on
 
 TEST_F(Picker, UserScenariosLeaveTheRowsSwatchAndExpressionInStep)
 {
@@ -295,7 +297,7 @@ TEST_F(Picker, ColourDialogSetsRedThenGreenThenBlue)
         if (depth == 2)
             order.push_back(name);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"Edit2Change", "Edit3Change", "Edit4Change"}));
+    EXPECT_EQ(order, (std::vector<std::string> {"Edit2Change", "Edit3Change", "Edit4Change"}));
 }
 
 TEST_F(Picker, AcceptingTheColourTheFieldsShowRebuildsNothing)
@@ -325,6 +327,7 @@ TEST_F(Picker, FilterTextGoesIntoTheExpressionKeystrokeByKeystroke)
         const char* expression;
     };
     // key, filter field afterwards, expression afterwards
+    // clang-format off
     const Keystroke keystrokes[] = {
         {Qt::Key_Backspace, "", "color rgbf<0, 0, 0, >"},
         {Qt::Key_P, "p", "color rgbf<0, 0, 0, p>"},
@@ -334,6 +337,7 @@ TEST_F(Picker, FilterTextGoesIntoTheExpressionKeystrokeByKeystroke)
         {Qt::Key_Backspace, "pi/", "color rgbf<0, 0, 0, pi/>"},
         {Qt::Key_4, "pi/4", "color rgbf<0, 0, 0, pi/4>"},
     };
+    // clang-format on
     for (const Keystroke& k : keystrokes) {
         SCOPED_TRACE(k.expression);
         user->key(k.key);
@@ -434,7 +438,7 @@ TEST_F(Picker, RegressionCopyAfterAnOutOfRangeFractionWasRebuiltNeverCopiesAColo
 {
     user->retype(form->Edit5, "1.5");
     user->clickSlider(form->ScrollBar2, Add);  // a rebuild while red still reads 1.5
-    user->copy();                              // leaving red's field restores it, without a rebuild
+    user->copy();  // leaving red's field restores it, without a rebuild
     EXPECT_EQ(User::clipboard(), "color rgb<0, 0.003922, 0>");
     EXPECT_EQ(Text(form->Edit5), "0.000000");
     EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();

@@ -43,11 +43,13 @@ int EnvInt(const char* name, int fallback)
 
 // Texts people paste: canonical and odd channel texts, fractions in and out of
 // range, words, blanks and overlong ones.
+// clang-format off
 const char* const kPastes[] = {
     "+7",  "$07",  "$FF", "x1f",  "0X9",  " 12",  "07", "255", "256", "-0",  "-1", "12345678901",
     "0.5", "1e-5", "1.5", "-0.1", "0.30", "1e400", ".", "5.",  "1e",  "0,5", "1",  "0.9", "0.001",
     "abc", "pi/2", "",    "  ",
 };
+// clang-format on
 const char kTyped[] = "01234567890123456789..+-$xeE ,a";
 
 // Whether the expression field has been edited by hand since the last rebuild.
@@ -105,16 +107,34 @@ std::string Storm::act()
 {
     // Weighted towards the fields and sliders, where the handlers chain.
     switch (pick(24)) {
-    case 0: case 1: case 2: case 3: return clickField();
-    case 4: case 5: case 6: case 7: return typeRandom();
-    case 8: case 9: {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        return clickField();
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        return typeRandom();
+    case 8:
+    case 9: {
         const QString text = QString::fromLatin1(kPastes[pick(static_cast<int>(std::size(kPastes)))]);
         user_.paste(text);
         return "paste '" + text.toStdString() + "'";
     }
-    case 10: case 11: case 12: return key();
-    case 13: case 14: case 15: case 16: return clickSlider();
-    case 17: case 18: return dragSlider();
+    case 10:
+    case 11:
+    case 12:
+        return key();
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+        return clickSlider();
+    case 17:
+    case 18:
+        return dragSlider();
     case 19: {
         tk::UpDown* spinners[] = {f_.UpDown1, f_.UpDown2, f_.UpDown3};
         const int row = pick(3);
@@ -127,21 +147,23 @@ std::string Storm::act()
         user_.click(box);
         return "click " + box->text().toStdString();
     }
-    case 21: return chooseColour();
+    case 21:
+        return chooseColour();
     case 22: {
         user_.click(f_.Edit1);
         user_.key(Qt::Key_End);
         user_.type(chance(50) ? "!" : " // x");
         return "hand edit of the expression";
     }
-    default: return copy();
+    default:
+        return copy();
     }
 }
 
 std::string Storm::clickField()
 {
     std::vector<tk::Edit*> fields = {f_.Edit1, f_.Edit2, f_.Edit3, f_.Edit4, f_.Edit5,
-                                     f_.Edit6,  f_.Edit7, f_.Edit5, f_.Edit6, f_.Edit7};
+                                     f_.Edit6, f_.Edit7, f_.Edit5, f_.Edit6, f_.Edit7};
     for (tk::Edit* e : {f_.Edit8, f_.Edit9}) {
         if (e->isEnabled())
             fields.push_back(e);
@@ -177,14 +199,22 @@ std::string Storm::key()
         const char* name;
     };
     static const Key keys[] = {
-        {Qt::Key_Backspace, Qt::NoModifier, "Backspace"}, {Qt::Key_Backspace, Qt::NoModifier, "Backspace"},
-        {Qt::Key_Delete, Qt::NoModifier, "Delete"},       {Qt::Key_Home, Qt::NoModifier, "Home"},
-        {Qt::Key_End, Qt::NoModifier, "End"},             {Qt::Key_Left, Qt::NoModifier, "Left"},
-        {Qt::Key_Right, Qt::NoModifier, "Right"},         {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},
-        {Qt::Key_Up, Qt::NoModifier, "Up"},               {Qt::Key_Down, Qt::NoModifier, "Down"},
-        {Qt::Key_Tab, Qt::NoModifier, "Tab"},             {Qt::Key_Tab, Qt::NoModifier, "Tab"},
-        {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"}, {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"},
-        {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},       {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
+        {Qt::Key_Backspace, Qt::NoModifier, "Backspace"},
+        {Qt::Key_Backspace, Qt::NoModifier, "Backspace"},
+        {Qt::Key_Delete, Qt::NoModifier, "Delete"},
+        {Qt::Key_Home, Qt::NoModifier, "Home"},
+        {Qt::Key_End, Qt::NoModifier, "End"},
+        {Qt::Key_Left, Qt::NoModifier, "Left"},
+        {Qt::Key_Right, Qt::NoModifier, "Right"},
+        {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},
+        {Qt::Key_Up, Qt::NoModifier, "Up"},
+        {Qt::Key_Down, Qt::NoModifier, "Down"},
+        {Qt::Key_Tab, Qt::NoModifier, "Tab"},
+        {Qt::Key_Tab, Qt::NoModifier, "Tab"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "Shift+Tab"},
+        {Qt::Key_Z, Qt::ControlModifier, "Ctrl+Z"},
+        {Qt::Key_X, Qt::ControlModifier, "Ctrl+X"},
+        {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
     };
     const Key& k = keys[pick(static_cast<int>(std::size(keys)))];
     user_.key(k.key, k.modifiers);
@@ -207,8 +237,8 @@ std::string Storm::dragSlider()
     const int pixels = pick(321) - 160;
     const int steps = 1 + pick(4);
     user_.dragThumb(sliders()[static_cast<std::size_t>(row)], pixels, steps);
-    return "drag thumb " + std::to_string(row + 1) + " by " + std::to_string(pixels) + " in " +
-           std::to_string(steps) + " steps";
+    return "drag thumb " + std::to_string(row + 1) + " by " + std::to_string(pixels) + " in " + std::to_string(steps) +
+           " steps";
 }
 
 std::string Storm::chooseColour()
@@ -251,15 +281,14 @@ std::string Storm::fault()
 {
     if (!copyFault_.empty())
         return std::exchange(copyFault_, {});
-    std::array<int, 3> channel{};
+    std::array<int, 3> channel {};
     const QWidget* focus = QApplication::focusWidget();
     for (std::size_t row = 0; row < 3; ++row) {
         const std::string name = "row " + std::to_string(row + 1) + ": ";
         int v = -1;
         try {
             v = ParseInteger(Text(integers()[row]));
-        } catch (const ConversionError&) {
-        }
+        } catch (const ConversionError&) {}
         if (v < 0 || v > 255)
             return name + "the integer field reads '" + Text(integers()[row]) + "'";
         channel[row] = v;
@@ -271,8 +300,7 @@ std::string Storm::fault()
             std::optional<int> maps;
             try {
                 maps = FractionToChannel(ParseDecimal(fraction));
-            } catch (const ConversionError&) {
-            }
+            } catch (const ConversionError&) {}
             if (maps != v)
                 return name + "the fraction field holds '" + fraction + "' at channel " + std::to_string(v);
         }
@@ -288,8 +316,7 @@ std::string Storm::fault()
     const bool filter = f_.CheckBox1->isChecked();
     const bool transmit = f_.CheckBox2->isChecked();
     const std::string head = std::string("color rgb") + (filter ? "f" : "") + (transmit ? "t" : "") + "<";
-    const std::string tail =
-        (filter ? ", " + Text(f_.Edit8) : "") + (transmit ? ", " + Text(f_.Edit9) : "") + ">";
+    const std::string tail = (filter ? ", " + Text(f_.Edit8) : "") + (transmit ? ", " + Text(f_.Edit9) : "") + ">";
     const std::string expression = Text(f_.Edit1);
     const std::string wrong = "the expression '" + expression + "' ";
     if (expression.size() < head.size() + tail.size() || expression.compare(0, head.size(), head) != 0 ||

@@ -49,20 +49,11 @@ QWidget* Focus()
 
 }  // namespace
 
-void User::click(QWidget* widget, QPoint at)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
-}
+void User::click(QWidget* widget, QPoint at) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at); }
 
-void User::key(Qt::Key key, Qt::KeyboardModifiers modifiers)
-{
-    QTest::keyClick(Focus(), key, modifiers);
-}
+void User::key(Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(Focus(), key, modifiers); }
 
-void User::type(const QString& text)
-{
-    QTest::keyClicks(Focus(), text);
-}
+void User::type(const QString& text) { QTest::keyClicks(Focus(), text); }
 
 void User::paste(const QString& text)
 {
@@ -83,10 +74,7 @@ QRect User::partOf(const tk::ScrollBar* bar, QStyle::SubControl part)
     return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
 }
 
-void User::clickSlider(tk::ScrollBar* bar, QStyle::SubControl part)
-{
-    click(bar, partOf(bar, part).center());
-}
+void User::clickSlider(tk::ScrollBar* bar, QStyle::SubControl part) { click(bar, partOf(bar, part).center()); }
 
 void User::dragThumb(tk::ScrollBar* bar, int pixels, int steps)
 {
@@ -156,20 +144,11 @@ QColor User::chooseColour(std::optional<QColor> pick)
     return openedOn;
 }
 
-void User::copy()
-{
-    click(form_.Button2);
-}
+void User::copy() { click(form_.Button2); }
 
-std::string User::clipboard()
-{
-    return QGuiApplication::clipboard()->text().toStdString();
-}
+std::string User::clipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
 
-std::string Text(const QLineEdit* field)
-{
-    return field->text().toStdString();
-}
+std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
 
 // --- Probes -------------------------------------------------------------------
 
@@ -230,15 +209,9 @@ void HandlerProbe::observe(const char* name, int depth, bool entering)
     probe->entered_.emplace_back(key, depth);
 }
 
-MessageBoxWatch::MessageBoxWatch()
-{
-    qApp->installEventFilter(this);
-}
+MessageBoxWatch::MessageBoxWatch() { qApp->installEventFilter(this); }
 
-MessageBoxWatch::~MessageBoxWatch()
-{
-    qApp->removeEventFilter(this);
-}
+MessageBoxWatch::~MessageBoxWatch() { qApp->removeEventFilter(this); }
 
 bool MessageBoxWatch::eventFilter(QObject* watched, QEvent* event)
 {

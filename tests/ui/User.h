@@ -31,7 +31,7 @@ public:
 
     void click(QWidget* widget, QPoint at = {});
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);  // to the focus
-    void type(const QString& text);                                           // to the focus
+    void type(const QString& text);  // to the focus
     void paste(const QString& text);  // Ctrl+V with text on the clipboard
     void selectAll() { key(Qt::Key_A, Qt::ControlModifier); }
     void tab() { key(Qt::Key_Tab); }
@@ -74,7 +74,7 @@ public:
     void reset();
     int runs(const std::string& name) const;
     int deepest(const std::string& name) const;  // most runs of it open at once
-    int deepestChannelChange() const;            // over Edit2Change..Edit4Change
+    int deepestChannelChange() const;  // over Edit2Change..Edit4Change
     // Every run in the order it began, with its depth among all handlers.
     const std::vector<std::pair<std::string, int>>& entered() const { return entered_; }
 

@@ -136,7 +136,7 @@ std::string ReadToEnd(int fd, Clock::duration limit)
     std::string text;
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd readable{fd, POLLIN, 0};
+        pollfd readable {fd, POLLIN, 0};
         if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) <= 0) {
             ADD_FAILURE() << "output did not end in time";
             return text;
@@ -156,7 +156,7 @@ std::string ReadLine(int fd, Clock::duration limit)
     std::string line;
     while (line.empty() || line.back() != '\n') {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd readable{fd, POLLIN, 0};
+        pollfd readable {fd, POLLIN, 0};
         if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) <= 0)
             break;
         char c = 0;
@@ -259,8 +259,8 @@ public:
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
         window_ = xcb_generate_id(c_);
         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
         xcb_flush(c_);
     }
     X(const X&) = delete;
@@ -273,14 +273,14 @@ public:
 
     xcb_atom_t Atom(const char* name) const
     {
-        const Reply<xcb_intern_atom_reply_t> reply{xcb_intern_atom_reply(
+        const Reply<xcb_intern_atom_reply_t> reply {xcb_intern_atom_reply(
             c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr)};
         return reply ? reply->atom : XCB_NONE;
     }
 
     xcb_window_t Owner(const char* selection) const
     {
-        const Reply<xcb_get_selection_owner_reply_t> reply{
+        const Reply<xcb_get_selection_owner_reply_t> reply {
             xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, Atom(selection)), nullptr)};
         return reply ? reply->owner : XCB_NONE;
     }
@@ -288,7 +288,7 @@ public:
     // The process that created `window`, as it says itself.
     pid_t PidOf(xcb_window_t window) const
     {
-        const Reply<xcb_get_property_reply_t> reply{xcb_get_property_reply(
+        const Reply<xcb_get_property_reply_t> reply {xcb_get_property_reply(
             c_, xcb_get_property(c_, 0, window, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1), nullptr)};
         if (!reply || reply->format != 32 || reply->value_len != 1)
             return -1;
@@ -316,12 +316,12 @@ public:
     {
         const Clock::time_point deadline = Clock::now() + kAnswerLimit;
         for (;;) {
-            while (Reply<xcb_generic_event_t> event{xcb_poll_for_event(c_)}) {
+            while (Reply<xcb_generic_event_t> event {xcb_poll_for_event(c_)}) {
                 if (wanted(*event))
                     return event;
             }
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            pollfd readable{xcb_get_file_descriptor(c_), POLLIN, 0};
+            pollfd readable {xcb_get_file_descriptor(c_), POLLIN, 0};
             if (left <= 0 || poll(&readable, 1, static_cast<int>(left)) <= 0)
                 return nullptr;
         }
@@ -330,7 +330,7 @@ public:
     Converted Read(xcb_atom_t property)
     {
         Converted result;
-        const Reply<xcb_get_property_reply_t> reply{xcb_get_property_reply(
+        const Reply<xcb_get_property_reply_t> reply {xcb_get_property_reply(
             c_, xcb_get_property(c_, 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr)};
         if (!reply || reply->type == XCB_NONE)
             return result;
@@ -349,9 +349,8 @@ public:
             property = Atom("POVCOLOR_TEST_PASTE");
         xcb_convert_selection(c_, window_, Atom("CLIPBOARD"), target, property, time);
         xcb_flush(c_);
-        const Reply<xcb_generic_event_t> event = AwaitEvent([](const xcb_generic_event_t& e) {
-            return (e.response_type & 0x7F) == XCB_SELECTION_NOTIFY;
-        });
+        const Reply<xcb_generic_event_t> event =
+            AwaitEvent([](const xcb_generic_event_t& e) { return (e.response_type & 0x7F) == XCB_SELECTION_NOTIFY; });
         if (!event) {
             ADD_FAILURE() << "no answer to a conversion";
             return {};
@@ -389,7 +388,7 @@ protected:
     {
         ASSERT_TRUE(x.ok()) << "no X server; run through scripts/with-xvfb";
         ASSERT_EQ(x.Owner("CLIPBOARD_MANAGER"), XCB_NONE) << "these tests need a display without a clipboard manager";
-        ASSERT_EQ(Children(), std::vector<pid_t>{}) << "left over from an earlier test";
+        ASSERT_EQ(Children(), std::vector<pid_t> {}) << "left over from an earlier test";
     }
 
     void TearDown() override { EndChildren(); }
@@ -438,6 +437,7 @@ TEST_F(ClipboardKeeperTest, CopiedTextOutlivesTheProgramUntilAnotherProgramCopie
     const struct {
         const char* name;
         std::string text;
+        // clang-format off
     } rows[] = {
         {"rgb expression", "color rgb<1, 0.501961, 0>"},
         {"rgbft expression", "color rgbft<0, 0, 0, 0, 0>"},
@@ -445,6 +445,7 @@ TEST_F(ClipboardKeeperTest, CopiedTextOutlivesTheProgramUntilAnotherProgramCopie
         {"Latin-1 beyond ASCII", "café ±½"},
         {"four-byte characters", "🎨 rgb<0.2, 0.4, 0.6>"},
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_EQ(RunToEnd({g_client, row.text}).status, 0);
@@ -494,7 +495,7 @@ TEST_F(ClipboardKeeperTest, ThePickersCopiedExpressionOutlivesIt)
     };
     const std::string expression = "color rgbf<0, 0, 0, 0>";
     click(136, 120);  // F:
-    click(60, 140);   // コピー
+    click(60, 140);  // コピー
     const Clock::time_point copied = Clock::now() + kAnswerLimit;
     while (x.Owner("CLIPBOARD") == XCB_NONE && Clock::now() < copied)
         std::this_thread::sleep_for(5ms);
@@ -514,7 +515,7 @@ TEST_F(ClipboardKeeperTest, ThePickersCopiedExpressionOutlivesIt)
 TEST_F(ClipboardKeeperTest, NoKeeperWhenNothingWasCopied)
 {
     ASSERT_EQ(RunToEnd({g_client}).status, 0);
-    EXPECT_EQ(Children(), std::vector<pid_t>{});
+    EXPECT_EQ(Children(), std::vector<pid_t> {});
     EXPECT_EQ(x.Owner("CLIPBOARD"), XCB_NONE);
 }
 
@@ -526,7 +527,7 @@ TEST_F(ClipboardKeeperTest, NoKeeperWhenAnotherProgramCopiedBeforeTheEnd)
     Child newer = CopyElsewhere("newer");
     ASSERT_GT(newer.pid, 0);
     ASSERT_EQ(AwaitExit(client.pid, kProgramLimit), 0);
-    EXPECT_EQ(Children(), std::vector<pid_t>{newer.pid});
+    EXPECT_EQ(Children(), std::vector<pid_t> {newer.pid});
     EXPECT_EQ(Paste(), "newer");
 }
 
@@ -538,14 +539,13 @@ TEST_F(ClipboardKeeperTest, NoKeeperWhenAClipboardManagerRuns)
     ASSERT_EQ(x.Owner("CLIPBOARD_MANAGER"), x.window());
     Child client = Start({g_client, "color rgb<0, 1, 0>"}, {}, false);
     ASSERT_GT(client.pid, 0);
-    const Reply<xcb_generic_event_t> event = x.AwaitEvent([](const xcb_generic_event_t& e) {
-        return (e.response_type & 0x7F) == XCB_SELECTION_REQUEST;
-    });
+    const Reply<xcb_generic_event_t> event =
+        x.AwaitEvent([](const xcb_generic_event_t& e) { return (e.response_type & 0x7F) == XCB_SELECTION_REQUEST; });
     ASSERT_TRUE(event) << "Qt never offered the text to the manager";
     const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event.get());
     EXPECT_EQ(request->selection, x.Atom("CLIPBOARD_MANAGER"));
     EXPECT_EQ(request->target, x.Atom("SAVE_TARGETS"));
-    xcb_selection_notify_event_t notify{};
+    xcb_selection_notify_event_t notify {};
     notify.response_type = XCB_SELECTION_NOTIFY;
     notify.time = request->time;
     notify.requestor = request->requestor;
@@ -558,7 +558,7 @@ TEST_F(ClipboardKeeperTest, NoKeeperWhenAClipboardManagerRuns)
     xcb_flush(x.connection());
 
     ASSERT_EQ(AwaitExit(client.pid, kProgramLimit), 0);
-    EXPECT_EQ(Children(), std::vector<pid_t>{});
+    EXPECT_EQ(Children(), std::vector<pid_t> {});
 }
 
 TEST_F(ClipboardKeeperTest, KeeperServesEachTargetAsItsEncodingAllows)
@@ -567,6 +567,7 @@ TEST_F(ClipboardKeeperTest, KeeperServesEachTargetAsItsEncodingAllows)
         const char* name;
         std::string utf8;
         std::optional<std::string> latin1;
+        // clang-format off
     } rows[] = {
         {"ASCII", "color rgbf<1, 0.501961, 0, 0.5>", "color rgbf<1, 0.501961, 0, 0.5>"},
         {"Latin-1", "café ±½", "caf\xE9 \xB1\xBD"},
@@ -574,6 +575,7 @@ TEST_F(ClipboardKeeperTest, KeeperServesEachTargetAsItsEncodingAllows)
         {"four-byte characters", "🎨", std::nullopt},
         {"longest accepted", std::string(keeper::kMaxTextBytes, 'x'), std::string(keeper::kMaxTextBytes, 'x')},
     };
+    // clang-format on
     const xcb_atom_t utf8String = x.Atom("UTF8_STRING");
     const xcb_atom_t text = x.Atom("TEXT");
     for (const auto& row : rows) {
@@ -585,7 +587,7 @@ TEST_F(ClipboardKeeperTest, KeeperServesEachTargetAsItsEncodingAllows)
         ASSERT_FALSE(targets.refused);
         EXPECT_EQ(targets.type, XCB_ATOM_ATOM);
         EXPECT_EQ(targets.format, 32);
-        std::set<xcb_atom_t> expected{x.Atom("TARGETS"), x.Atom("MULTIPLE"), x.Atom("TIMESTAMP"), utf8String, text};
+        std::set<xcb_atom_t> expected {x.Atom("TARGETS"), x.Atom("MULTIPLE"), x.Atom("TIMESTAMP"), utf8String, text};
         if (row.latin1)
             expected.insert(XCB_ATOM_STRING);
         const std::vector<xcb_atom_t> offered = AtomsIn(targets);
@@ -648,8 +650,8 @@ TEST_F(ClipboardKeeperTest, KeeperAnswersSeveralConversionsAtOnce)
     const Converted answer = x.Convert(x.Atom("MULTIPLE"), XCB_CURRENT_TIME, pairs);
     ASSERT_FALSE(answer.refused);
     EXPECT_EQ(answer.type, x.Atom("ATOM_PAIR"));
-    const std::vector<xcb_atom_t> expected{x.Atom("UTF8_STRING"), first, x.Atom("image/png"), XCB_NONE,
-                                           XCB_ATOM_STRING, third};
+    const std::vector<xcb_atom_t> expected {x.Atom("UTF8_STRING"), first, x.Atom("image/png"), XCB_NONE,
+                                            XCB_ATOM_STRING,       third};
     EXPECT_EQ(AtomsIn(answer), expected) << "the refused pair's property becomes None";
     EXPECT_EQ(x.Read(first).bytes, "café");
     EXPECT_TRUE(x.Read(second).refused);
@@ -672,6 +674,7 @@ TEST_F(ClipboardKeeperTest, KeeperRefusesBadArgumentsAndText)
         const char* name;
         std::vector<std::string> arguments;
         std::string text;
+        // clang-format off
     } rows[] = {
         {"empty text", {"0"}, ""},
         {"text one byte too long", {"0"}, std::string(keeper::kMaxTextBytes + 1, 'x')},
@@ -683,9 +686,10 @@ TEST_F(ClipboardKeeperTest, KeeperRefusesBadArgumentsAndText)
         {"owner beyond 32 bits", {"4294967296"}, "x"},
         {"two owners", {"0", "0"}, "x"},
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        std::vector<std::string> argv{g_keeper};
+        std::vector<std::string> argv {g_keeper};
         argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
         const Finished run = RunToEnd(argv, row.text);
         EXPECT_EQ(run.status, 1);
@@ -705,7 +709,7 @@ TEST_F(ClipboardKeeperTest, KeeperNeverTakesTheClipboardFromANewerCopy)
     const xcb_window_t xclip = x.Owner("CLIPBOARD");
     ASSERT_NE(xclip, XCB_NONE);
 
-    for (const xcb_window_t stated : {xcb_window_t{XCB_NONE}, x.window()}) {
+    for (const xcb_window_t stated : {xcb_window_t {XCB_NONE}, x.window()}) {
         SCOPED_TRACE(stated);
         const Finished run = RunToEnd({g_keeper, std::to_string(stated)}, "older");
         EXPECT_EQ(run.status, 3);

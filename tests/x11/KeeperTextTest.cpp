@@ -18,6 +18,7 @@ struct Row {
 
 TEST(KeeperText, ValidatesUtf8AndConvertsToLatin1WhereItCan)
 {
+    // clang-format off
     const Row rows[] = {
         {"empty", "", true, ""},
         {"ASCII expression", "color rgbf<1, 0.501961, 0, 0.5>", true, "color rgbf<1, 0.501961, 0, 0.5>"},
@@ -39,6 +40,7 @@ TEST(KeeperText, ValidatesUtf8AndConvertsToLatin1WhereItCan)
         {"invalid lead F5", "\xF5\x80\x80\x80", false, std::nullopt},
         {"invalid lead FF", "\xFF", false, std::nullopt},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(keeper::IsValidUtf8(row.utf8), row.valid);
