@@ -1,4 +1,4 @@
-// Each operation of Parts 1.1 and 1.2, and ExpressionText for a typical input:
+// Each number conversion and the expression, and ExpressionText for a typical input:
 // three six-decimal fractions, filter and transmit on (target: <= 1 us median).
 #include "logic/Conversions.h"
 #include "logic/Expression.h"

@@ -1,4 +1,4 @@
-// The API of issue 2 compiles exactly as written: names, types, namespace.
+// The colour logic's public interface keeps compiling as the window and the tests use it: names, types, namespace.
 #include "logic/Conversions.h"
 #include "logic/Expression.h"
 

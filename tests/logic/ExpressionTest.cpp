@@ -32,7 +32,7 @@ ExpressionInputs FromChannels(const ExampleRow& row)
     return inputs;
 }
 
-TEST(ExpressionText, ExamplesOfPart12)
+TEST(ExpressionText, DocumentedExamples)
 {
     // clang-format off
     const std::vector<ExampleRow> rows = {
