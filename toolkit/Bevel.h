@@ -14,7 +14,6 @@ class Bevel : public QWidget {
 public:
     enum class Shape { Box, BottomLine };
     Bevel(Shape shape, QWidget* parent = nullptr);
-    Shape shape() const { return shape_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -22,7 +22,6 @@ public:
     static constexpr int kMaximum = 255;
 
     UpDown(Edit* buddy, QWidget* parent = nullptr);
-    Edit* buddy() const { return buddy_; }
     QToolButton* upButton() const { return up_; }
     QToolButton* downButton() const { return down_; }
 
