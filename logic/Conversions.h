@@ -55,6 +55,10 @@ std::optional<int> FractionToChannel(long double x);  // std::nullopt: out of ra
 //   123456789012344.5 -> "123456789012345".
 std::string FormatGeneral(long double x);
 
+// The valid channel values; the sliders, spinners and integer fields keep to them.
+inline constexpr int kChannelMin = 0;
+inline constexpr int kChannelMax = 255;
+
 // blue << 16 | green << 8 | red, for channels 0..255.
 std::uint32_t SwatchColour(int red, int green, int blue);
 

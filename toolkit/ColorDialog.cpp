@@ -5,20 +5,6 @@
 #include <algorithm>
 
 namespace tk {
-namespace {
-
-QColor Unpack(std::uint32_t c)
-{
-    return QColor(static_cast<int>(c & 0xFFu), static_cast<int>((c >> 8) & 0xFFu), static_cast<int>((c >> 16) & 0xFFu));
-}
-
-std::uint32_t Pack(const QColor& c)
-{
-    return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
-           static_cast<std::uint32_t>(c.blue()) << 16;
-}
-
-}  // namespace
 
 ColorDialog::ColorDialog(QWidget* owner) : QObject(owner), owner_(owner) {}
 
@@ -45,7 +31,7 @@ void ColorDialog::place()
                   free.top() + std::max(0, free.height() - frame.height()) / 3);
 }
 
-std::optional<std::uint32_t> ColorDialog::execute()
+std::optional<QColor> ColorDialog::execute()
 {
     if (dialog_ == nullptr) {
         dialog_ = new QColorDialog(owner_);
@@ -53,14 +39,14 @@ std::optional<std::uint32_t> ColorDialog::execute()
         dialog_->setOption(QColorDialog::DontUseNativeDialog);
         dialog_->setModal(true);
     }
-    dialog_->setCurrentColor(Unpack(color_));
+    dialog_->setCurrentColor(color_);
 
     place();
 
     if (dialog_->exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    color_ = Pack(dialog_->selectedColor());
+    color_ = dialog_->selectedColor().toRgb();
     return color_;
 }
 

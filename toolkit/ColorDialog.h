@@ -3,10 +3,9 @@
 // It keeps one colour of its own: the colour last accepted in it, black at
 // first. execute() opens it modal in its basic form on that colour, placed on
 // the owner's screen, centred across with a third of the free height above.
-// Colours are packed as red | green << 8 | blue << 16.
 
+#include <QColor>
 #include <QObject>
-#include <cstdint>
 #include <optional>
 
 class QColorDialog;
@@ -19,9 +18,9 @@ class ColorDialog : public QObject {
 public:
     explicit ColorDialog(QWidget* owner);
     ~ColorDialog() override;
-    std::uint32_t color() const { return color_; }
+    QColor color() const { return color_; }
     // The accepted colour, or nullopt when the user cancels.
-    std::optional<std::uint32_t> execute();
+    std::optional<QColor> execute();
     QColorDialog* dialog() const { return dialog_; }  // nullptr until first opened
 
 private:
@@ -29,7 +28,7 @@ private:
 
     QWidget* owner_;
     QColorDialog* dialog_ = nullptr;
-    std::uint32_t color_ = 0;
+    QColor color_ = Qt::black;
 };
 
 }  // namespace tk

@@ -2,9 +2,9 @@
 
 namespace tk {
 
-ScrollBar::ScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent)
+ScrollBar::ScrollBar(int minimum, int maximum, QWidget* parent) : QScrollBar(Qt::Horizontal, parent)
 {
-    setRange(kMinimum, kMaximum);
+    setRange(minimum, maximum);
     setSingleStep(1);
     setPageStep(kLargeChange);
     setFocusPolicy(Qt::NoFocus);

@@ -6,33 +6,18 @@
 #include <QToolButton>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace tk {
-namespace {
 
-// Plain decimal digits only; anything else, or a value past kMaximum, is no number.
-std::optional<int> ReadValue(const QString& text)
-{
-    if (text.isEmpty()) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c.unicode() - u'0');
-        if (value > UpDown::kMaximum) {
-            return std::nullopt;
-        }
-    }
-    return value;
-}
-
-}  // namespace
-
-UpDown::UpDown(Edit* buddy, QWidget* parent)
-    : QWidget(parent), buddy_(buddy), up_(new QToolButton(this)), down_(new QToolButton(this))
+UpDown::UpDown(Edit* buddy, int minimum, int maximum, Reader reader, QWidget* parent)
+    : QWidget(parent),
+      buddy_(buddy),
+      minimum_(minimum),
+      maximum_(maximum),
+      read_(std::move(reader)),
+      up_(new QToolButton(this)),
+      down_(new QToolButton(this))
 {
     setFocusPolicy(Qt::NoFocus);
     const struct {
@@ -60,11 +45,11 @@ void UpDown::stepBy(int delta)
 {
     buddy_->setFocus(Qt::OtherFocusReason);
     buddy_->selectAll();
-    const std::optional<int> value = ReadValue(buddy_->text());
-    if (!value) {
+    const std::optional<int> value = read_(buddy_->text());
+    if (!value || *value < minimum_ || *value > maximum_) {
         return;
     }
-    const int next = std::clamp(*value + delta, kMinimum, kMaximum);
+    const int next = std::clamp(*value + delta, minimum_, maximum_);
     if (next == *value) {
         return;
     }

@@ -46,6 +46,16 @@ std::string S(const QString& text) { return text.toStdString(); }
 
 int Channel(const tk::Edit* integer) { return ParseInteger(S(integer->text())); }
 
+// The spinners read their fields as the integer fields themselves do.
+std::optional<int> ReadInteger(const QString& text)
+{
+    try {
+        return ParseInteger(S(text));
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
 // Whether a fraction text stands for the given channel; false when it does not parse.
 bool MapsTo(const QString& fraction, int channel)
 {
@@ -104,7 +114,7 @@ QCheckBox* NewCheckBox(QWidget* parent, QRect geometry, const QString& caption)
 
 tk::ScrollBar* NewSlider(QWidget* parent, QRect geometry)
 {
-    auto* slider = new tk::ScrollBar(parent);
+    auto* slider = new tk::ScrollBar(kChannelMin, kChannelMax, parent);
     slider->setGeometry(geometry);
     return slider;
 }
@@ -171,11 +181,11 @@ void TForm1::createChannelRows()
     Edit4 = NewEdit(this, {360, 80, 33, 20}, zero, QStringLiteral("Bの値。0～255まで半角数字"), kIntegerLength);
     for (tk::Edit* integer : {Edit2, Edit3, Edit4})
         integer->setInputMethodOff();
-    UpDown1 = new tk::UpDown(Edit2, this);
+    UpDown1 = new tk::UpDown(Edit2, kChannelMin, kChannelMax, ReadInteger, this);
     UpDown1->setGeometry(393, 16, 15, 20);
-    UpDown2 = new tk::UpDown(Edit3, this);
+    UpDown2 = new tk::UpDown(Edit3, kChannelMin, kChannelMax, ReadInteger, this);
     UpDown2->setGeometry(393, 48, 15, 20);
-    UpDown3 = new tk::UpDown(Edit4, this);
+    UpDown3 = new tk::UpDown(Edit4, kChannelMin, kChannelMax, ReadInteger, this);
     UpDown3->setGeometry(393, 80, 15, 20);
     Label1->setBuddy(Edit2);
     Label2->setBuddy(Edit3);
@@ -270,7 +280,7 @@ void TForm1::ChannelChange(tk::Edit* integer, tk::ScrollBar* slider, tk::Edit* f
         integer->setText(saved);
         return;
     }
-    if (value < tk::ScrollBar::kMinimum || value > tk::ScrollBar::kMaximum) {
+    if (value < kChannelMin || value > kChannelMax) {
         integer->setText(saved);
         return;
     }
@@ -320,13 +330,12 @@ void TForm1::PaintBox1Paint(QObject*)
 
 void TForm1::Button1Click(QObject*)
 {
-    const std::optional<std::uint32_t> colour = ColorDialog1->execute();
+    const std::optional<QColor> colour = ColorDialog1->execute();
     if (!colour)
         return;
-    const Channels c = ChannelsFromColour(*colour);
-    Edit2->setText(Q(FormatInteger(c.red)));
-    Edit3->setText(Q(FormatInteger(c.green)));
-    Edit4->setText(Q(FormatInteger(c.blue)));
+    Edit2->setText(Q(FormatInteger(colour->red())));
+    Edit3->setText(Q(FormatInteger(colour->green())));
+    Edit4->setText(Q(FormatInteger(colour->blue())));
 }
 
 // --- Filter and transmit, copy and quit ---------------------------------------

@@ -15,7 +15,7 @@ TEST(ColorDialog, IsBuiltOnFirstUse)
     QWidget owner;
     tk::ColorDialog dialog(&owner);
     EXPECT_EQ(dialog.dialog(), nullptr);
-    EXPECT_EQ(dialog.color(), 0u);
+    EXPECT_EQ(dialog.color(), QColor(Qt::black));
 }
 
 TEST(ColorDialog, OpensOnTheLastAcceptedColourAndKeepsItOnCancel)
@@ -29,17 +29,17 @@ TEST(ColorDialog, OpensOnTheLastAcceptedColourAndKeepsItOnCancel)
         QDialogButtonBox::StandardButton button;
         QColor choose;
         QColor opensOn;
-        std::optional<std::uint32_t> result;
-        std::uint32_t kept;
+        std::optional<QColor> result;
+        QColor kept;
     };
     // button, colour chosen, colour opened on, result, colour kept afterwards
     // clang-format off
     const Step steps[] = {
-        {QDialogButtonBox::Cancel, QColor(9, 9, 9), Qt::black, std::nullopt, 0x000000},
-        {QDialogButtonBox::Ok, QColor(255, 0, 0), Qt::black, 0x0000FF, 0x0000FF},
-        {QDialogButtonBox::Cancel, QColor(0, 0, 255), QColor(255, 0, 0), std::nullopt, 0x0000FF},
-        {QDialogButtonBox::Ok, QColor(1, 2, 3), QColor(255, 0, 0), 0x030201, 0x030201},
-        {QDialogButtonBox::Ok, QColor(1, 2, 3), QColor(1, 2, 3), 0x030201, 0x030201},
+        {QDialogButtonBox::Cancel, QColor(9, 9, 9), Qt::black, std::nullopt, Qt::black},
+        {QDialogButtonBox::Ok, QColor(255, 0, 0), Qt::black, QColor(255, 0, 0), QColor(255, 0, 0)},
+        {QDialogButtonBox::Cancel, QColor(0, 0, 255), QColor(255, 0, 0), std::nullopt, QColor(255, 0, 0)},
+        {QDialogButtonBox::Ok, QColor(1, 2, 3), QColor(255, 0, 0), QColor(1, 2, 3), QColor(1, 2, 3)},
+        {QDialogButtonBox::Ok, QColor(1, 2, 3), QColor(1, 2, 3), QColor(1, 2, 3), QColor(1, 2, 3)},
     };
     // clang-format on
     for (const Step& step : steps) {

@@ -48,7 +48,7 @@ protected:
     tk::Edit* b = new tk::Edit(&window);
     QPushButton* button = new QPushButton("button", &window);
     QCheckBox* check = new QCheckBox("check", &window);
-    tk::ScrollBar* bar = new tk::ScrollBar(&window);
+    tk::ScrollBar* bar = new tk::ScrollBar(0, 255, &window);
     probe::Form form;
 };
 

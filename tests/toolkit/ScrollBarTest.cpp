@@ -48,7 +48,7 @@ protected:
     }
 
     QWidget window;
-    tk::ScrollBar* bar = new tk::ScrollBar(&window);
+    tk::ScrollBar* bar = new tk::ScrollBar(0, 255, &window);
     tk::Edit* field = new tk::Edit(&window);
     probe::Form form;
 };
@@ -183,7 +183,7 @@ struct HeldBar : tk::ScrollBar {
 // would go on auto-repeating (and failing) behind the box.
 TEST_F(ScrollBarTest, HeldArrowIsReleasedWhenAnErrorBoxOpens)
 {
-    auto* held = new HeldBar(&window);
+    auto* held = new HeldBar(0, 255, &window);
     held->setObjectName("held");
     held->setGeometry(10, 50, 200, 16);
     held->show();

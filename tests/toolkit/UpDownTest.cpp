@@ -9,10 +9,23 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 
 namespace {
+
+// Plain decimal digits only, so that the table below shows what the spinner
+// does with a number and with none; the window hands it the integer parser.
+std::optional<int> ReadDigits(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    const bool digits = !text.isEmpty() &&
+                        std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    return ok && digits ? std::optional<int>(value) : std::nullopt;
+}
 
 class UpDownTest : public testing::Test {
 protected:
@@ -41,7 +54,7 @@ protected:
     tk::FocusWatcher* watcher = new tk::FocusWatcher(&window);
     tk::Edit* other = new tk::Edit(&window);
     tk::Edit* field = new tk::Edit(&window);
-    tk::UpDown* spinner = new tk::UpDown(field, &window);
+    tk::UpDown* spinner = new tk::UpDown(field, 0, 255, ReadDigits, &window);
     probe::Form form;
 };
 
@@ -83,6 +96,24 @@ TEST_F(UpDownTest, ClickMovesFocusSelectsAllThenStepsWithinRange)
         EXPECT_EQ(QApplication::focusWidget(), field);
         EXPECT_EQ(field->selectedText(), field->text());
     }
+}
+
+// Whatever the field holds, the number is the reader's: a window that accepts
+// "+7" in its field must see the spinner step from 7.
+TEST_F(UpDownTest, ReadsTheFieldWithTheReaderItWasGiven)
+{
+    QWidget host;
+    auto* own = new tk::Edit(&host);
+    auto* reading = new tk::UpDown(
+        own, 0, 255,
+        [](const QString& text) -> std::optional<int> {
+            return text == QStringLiteral("seven") ? std::optional<int>(7) : std::nullopt;
+        },
+        &host);
+    probe::ShowActive(host);
+    own->setText(QStringLiteral("seven"));
+    QTest::mouseClick(reading->upButton(), Qt::LeftButton);
+    EXPECT_EQ(own->text(), "8");
 }
 
 TEST_F(UpDownTest, ArrowKeysInTheFieldStepTheSameWay)

@@ -471,4 +471,32 @@ TEST_F(Picker, RegressionTypedFractionRestoredAfterItsOwnSliderMovedDoesNotDescr
     EXPECT_EQ(Text(form->Edit5), "0.564706");
 }
 
+// A field can rest on any text the integer parser accepts when the slider does
+// not move (pasting +7 over 7); the spinner and the arrow keys must still step.
+TEST_F(Picker, RegressionSpinnerDidNothingOnAFieldRestingOnANonDecimalText)
+{
+    struct Row {
+        const char* resting;
+        bool arrowKey;  // the Up key in the field, else the spinner's up arrow
+    };
+    // resting text, how the step is made
+    const Row rows[] = {{"+7", false}, {"+7", true}, {"$07", false}, {" 7", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.resting) + (row.arrowKey ? " Up key" : " spinner"));
+        open();
+        user->retype(form->Edit2, "7");
+        user->selectAll();
+        user->paste(QString::fromUtf8(row.resting));
+        ASSERT_EQ(Text(form->Edit2), row.resting);
+        if (row.arrowKey)
+            user->key(Qt::Key_Up);
+        else
+            user->spin(form->UpDown1, +1);
+        EXPECT_EQ(Text(form->Edit2), "8");
+        EXPECT_EQ(form->ScrollBar1->position(), 8);
+        EXPECT_EQ(Text(form->Edit5), "0.031373");
+        EXPECT_EQ(Text(form->Edit1), "color rgb<0.031373, 0, 0>");
+    }
+}
+
 }  // namespace
