@@ -6,6 +6,20 @@
 // The integer fields hold each channel's value of record; every other control
 // follows them through the change handlers below, which the toolkit calls
 // synchronously, nested inside the assignments that cause them.
+//
+// The controls keep their numbered names; what each one is:
+//
+//   row     slider      integer field  spinner  fraction field  label
+//   red     ScrollBar1  Edit2          UpDown1  Edit5           Label1 "R:"
+//   green   ScrollBar2  Edit3          UpDown2  Edit6           Label2 "G:"
+//   blue    ScrollBar3  Edit4          UpDown3  Edit7           Label3 "B:"
+//
+//   filter    CheckBox1 "F:" and Edit8, its text (enabled while checked)
+//   transmit  CheckBox2 "T:" and Edit9, its text (enabled while checked)
+//   Edit1     the POV-Ray colour expression, bottom right
+//   PaintBox1 the swatch, top left; Button1 "色選択" opens ColorDialog1 below it
+//   Button2   "コピー" copies Edit1; Button3 "終了" closes the window
+//   Bevel1    the frame around the rows; Bevel2 the line above the expression
 
 #include <QWidget>
 
