@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 
 // POVCOLOR_KEEPER_DIR_FROM_BIN: where an installation puts the keeper,
@@ -24,6 +25,21 @@
 namespace keeper {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Room in the pipe for the longest text the keeper takes, and to spare.
+constexpr std::size_t kPipeBytes = 256 * 1024;
+
+// How long the program may go without answering requests while it waits.
+constexpr int kServeSliceMs = 10;
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    const Reply<xcb_intern_atom_reply_t> atom {
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr)};
+    return atom ? atom->atom : XCB_NONE;
+}
 
 xcb_window_t SelectionOwner(xcb_connection_t* c, const char* selection)
 {
@@ -87,15 +103,16 @@ bool WriteAll(int fd, std::string_view bytes)
 
 // Starts the keeper in a session of its own with `text` waiting on its stdin
 // and its stdout on `ready`; returns its pid, or -1.
-pid_t Spawn(const std::string& keeper, xcb_window_t owner, std::string_view text, Fd& ready)
+pid_t Spawn(const std::string& keeper, const std::string& display, xcb_window_t owner, std::string_view text, Fd& ready)
 {
     Fd textRead, textWrite, readyRead, readyWrite;
     if (!MakePipe(textRead, textWrite) || !MakePipe(readyRead, readyWrite))
         return -1;
     // The whole text is in the pipe before the keeper exists, so no write can
-    // block on it or meet a reader that has gone. A text too long for the
-    // pipe is not the picker's; it is dropped.
-    if (fcntl(textWrite.get(), F_SETFL, O_NONBLOCK) != 0 || !WriteAll(textWrite.get(), text))
+    // block on it or meet a reader that has gone. The longest text the
+    // program holds needs more than a pipe's usual 64 KiB.
+    if (text.size() > kPipeBytes / 2 || fcntl(textWrite.get(), F_SETPIPE_SZ, static_cast<int>(kPipeBytes)) < 0 ||
+        fcntl(textWrite.get(), F_SETFL, O_NONBLOCK) != 0 || !WriteAll(textWrite.get(), text))
         return -1;
     textWrite.Reset();
 
@@ -117,8 +134,9 @@ pid_t Spawn(const std::string& keeper, xcb_window_t owner, std::string_view text
                              static_cast<short>(POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
 
     std::string path = keeper;
+    std::string displayArgument = display;
     std::string ownerArgument = std::to_string(owner);
-    char* argv[] = {path.data(), ownerArgument.data(), nullptr};
+    char* argv[] = {path.data(), displayArgument.data(), ownerArgument.data(), nullptr};
     pid_t pid = -1;
     const int failed = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);
@@ -131,21 +149,20 @@ pid_t Spawn(const std::string& keeper, xcb_window_t owner, std::string_view text
 
 // Waits, at most kHandOverTimeoutMs, for the keeper's word that it owns the
 // clipboard. Past that the program ends regardless, and the keeper, finding
-// the clipboard no longer the program's, ends too.
-void AwaitHandOver(pid_t keeper, const Fd& ready)
+// the clipboard no longer the program's, ends too. True if it said so.
+bool AwaitHandOver(pid_t keeper, const Fd& ready)
 {
-    using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kHandOverTimeoutMs);
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
-            return;
+            return false;
         pollfd readable {ready.get(), POLLIN, 0};
         const int events = poll(&readable, 1, static_cast<int>(left));
         if (events < 0 && errno == EINTR)
             continue;
         if (events <= 0)
-            return;
+            return false;
         char word[8];
         const ssize_t got = read(ready.get(), word, sizeof word);
         if (got < 0 && errno == EINTR)
@@ -153,8 +170,51 @@ void AwaitHandOver(pid_t keeper, const Fd& ready)
         // Nothing said and the pipe closed: the keeper gave up and is ending.
         if (got == 0)
             waitpid(keeper, nullptr, 0);
-        return;
+        return got > 0;
     }
+}
+
+struct Disconnect {
+    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+
+// Asks the clipboard manager to save the CLIPBOARD (SAVE_TARGETS, all
+// targets) and waits at most kManagerTimeoutMs for its word, letting the
+// program serve the manager's requests meanwhile. True if the manager says it
+// saved. A connection of its own, since the answer is an event the toolkit's
+// connection would take for itself.
+bool ManagerSaved(const Program& program)
+{
+    const std::unique_ptr<xcb_connection_t, Disconnect> own {xcb_connect(program.display.c_str(), nullptr)};
+    xcb_connection_t* c = own.get();
+    if (xcb_connection_has_error(c))
+        return false;
+    const xcb_window_t window = xcb_generate_id(c);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t manager = Atom(c, "CLIPBOARD_MANAGER");
+    const xcb_atom_t saveTargets = Atom(c, "SAVE_TARGETS");
+    const xcb_atom_t property = Atom(c, "POVCOLOR_SAVED");
+    xcb_convert_selection(c, window, manager, saveTargets, property, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kManagerTimeoutMs);
+    while (Clock::now() < deadline) {
+        while (const Reply<xcb_generic_event_t> event {xcb_poll_for_event(c)}) {
+            if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY)
+                continue;
+            const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
+            if (notify->requestor == window && notify->selection == manager && notify->target == saveTargets)
+                return notify->property != XCB_NONE;
+        }
+        if (xcb_connection_has_error(c))
+            return false;
+        if (program.serveClipboard)
+            program.serveClipboard();
+        pollfd readable {xcb_get_file_descriptor(c), POLLIN, 0};
+        poll(&readable, 1, kServeSliceMs);
+    }
+    return false;
 }
 
 }  // namespace
@@ -170,25 +230,31 @@ std::string FindKeeper(std::string_view programDir)
     return {};
 }
 
-void HandOver(const Program& program, std::string_view text)
+Kept HandOver(const Program& program, std::string_view text)
 {
     xcb_connection_t* c = program.connection;
-    if (!c || text.empty())
-        return;
-    // A manager gets the text from Qt itself as the application object goes.
-    if (SelectionOwner(c, "CLIPBOARD_MANAGER") != XCB_NONE)
-        return;
+    if (!c || text.empty() || program.display.empty())
+        return Kept::kNo;
     // The toolkit may not yet have seen that someone else copied after its
     // event loop ended.
-    const xcb_window_t owner = SelectionOwner(c, "CLIPBOARD");
-    if (owner == XCB_NONE || !CreatedBy(c, owner))
-        return;
+    const auto stillOurs = [c] {
+        const xcb_window_t owner = SelectionOwner(c, "CLIPBOARD");
+        return owner != XCB_NONE && CreatedBy(c, owner) ? owner : xcb_window_t {XCB_NONE};
+    };
+    if (stillOurs() == XCB_NONE)
+        return Kept::kNo;
+    if (SelectionOwner(c, "CLIPBOARD_MANAGER") != XCB_NONE && ManagerSaved(program))
+        return Kept::kByManager;
+    // Asked again: someone may have copied while the manager was asked.
+    const xcb_window_t owner = stillOurs();
+    if (owner == XCB_NONE)
+        return Kept::kNo;
     const std::string keeper = FindKeeper(program.directory);
     if (keeper.empty())
-        return;
+        return Kept::kNo;
     Fd ready;
-    if (const pid_t pid = Spawn(keeper, owner, text, ready); pid > 0)
-        AwaitHandOver(pid, ready);
+    const pid_t pid = Spawn(keeper, program.display, owner, text, ready);
+    return pid > 0 && AwaitHandOver(pid, ready) ? Kept::kByKeeper : Kept::kNo;
 }
 
 }  // namespace keeper
