@@ -347,6 +347,23 @@ public:
         xcb_flush(c_);
     }
 
+    // Answers `request` for `text` as a plain text owner does.
+    void Serve(const xcb_selection_request_event_t& request, std::string_view text)
+    {
+        const xcb_atom_t utf8String = Atom("UTF8_STRING");
+        xcb_atom_t property = request.property;
+        if (request.target == Atom("TARGETS")) {
+            const xcb_atom_t targets[] = {Atom("TARGETS"), utf8String};
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32, 2, targets);
+        } else if (request.target == utf8String) {
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request.requestor, property, utf8String, 8,
+                                static_cast<std::uint32_t>(text.size()), text.data());
+        } else {
+            property = XCB_NONE;
+        }
+        Notify(request, property);
+    }
+
     void Own(const char* selection) { SetOwner(selection, window_); }
     void Disown(const char* selection) { SetOwner(selection, XCB_NONE); }
 
@@ -1075,23 +1092,37 @@ TEST_F(ClipboardKeeperTest, NoKeeperWhenTheProgramOnlyBelievesItOwnsTheClipboard
     xcb_set_selection_owner(x.connection(), x.window(), x.Atom("CLIPBOARD"), copied);
     ASSERT_EQ(x.Owner("CLIPBOARD"), x.window());
 
-    // A keeper shows itself by its window.
+    // A keeper shows itself by its window. Meanwhile the test serves its copy
+    // as any owner does, to Qt too.
     const xcb_setup_t* setup = xcb_get_setup(x.connection());
     const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
     const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(x.connection(), root, XCB_CW_EVENT_MASK, &events);
     x.Now();
     client.in.Reset();
-    ASSERT_EQ(AwaitExit(client.pid, kProgramLimit), 0);
-    x.Now();
     std::vector<xcb_window_t> strangers;
-    while (const Reply<xcb_generic_event_t> event {xcb_poll_for_event(x.connection())}) {
-        if ((event->response_type & 0x7F) != XCB_CREATE_NOTIFY)
-            continue;
-        const xcb_window_t created = reinterpret_cast<const xcb_create_notify_event_t*>(event.get())->window;
-        if ((created & ~setup->resource_id_mask) != (program & ~setup->resource_id_mask))
-            strangers.push_back(created);
+    std::optional<int> status;
+    const Clock::time_point deadline = Clock::now() + kProgramLimit;
+    for (bool last = false; !last;) {
+        last = status || Clock::now() >= deadline;
+        // A round trip: every event the server sent so far is in.
+        free(xcb_get_input_focus_reply(x.connection(), xcb_get_input_focus(x.connection()), nullptr));
+        pollfd readable {xcb_get_file_descriptor(x.connection()), POLLIN, 0};
+        poll(&readable, 1, 5);
+        while (const Reply<xcb_generic_event_t> event {xcb_poll_for_event(x.connection())}) {
+            const std::uint8_t type = event->response_type & 0x7F;
+            if (type == XCB_SELECTION_REQUEST) {
+                x.Serve(*reinterpret_cast<const xcb_selection_request_event_t*>(event.get()), "theirs");
+            } else if (type == XCB_CREATE_NOTIFY) {
+                const xcb_window_t created = reinterpret_cast<const xcb_create_notify_event_t*>(event.get())->window;
+                if ((created & ~setup->resource_id_mask) != (program & ~setup->resource_id_mask))
+                    strangers.push_back(created);
+            }
+        }
+        if (!status)
+            status = AwaitExit(client.pid, 0s);
     }
+    EXPECT_EQ(status, 0);
     const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
     xcb_change_window_attributes(x.connection(), root, XCB_CW_EVENT_MASK, &none);
     EXPECT_EQ(strangers, std::vector<xcb_window_t> {}) << "a keeper was started";
