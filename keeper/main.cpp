@@ -68,8 +68,8 @@ constexpr std::string_view kName = "povcolor-clipboard-keeper";
 // is not a real client.
 constexpr std::uint32_t kMaxMultiplePairs = 64;
 
-// Transfers in pieces under way at once; a request beyond is refused, so
-// requestors that never finish cannot make the keeper grow.
+// Transfers in pieces under way at once; beyond, the stalest is dropped, so
+// requestors that never finish can neither make the keeper grow nor block it.
 constexpr std::size_t kMaxTransfers = 32;
 // A transfer whose requestor has not taken a piece for this long is dropped.
 constexpr auto kTransferPatience = std::chrono::seconds(10);
@@ -435,8 +435,16 @@ private:
             return true;
         }
         DropTransfer(requestor, property);
-        if (transfers_.size() >= kMaxTransfers)
-            return false;
+        if (transfers_.size() >= kMaxTransfers) {
+            // The one that waited longest gives way, so that requestors that
+            // never finish cannot lock out one that would.
+            const auto stalest =
+                std::min_element(transfers_.begin(), transfers_.end(),
+                                 [](const Transfer& a, const Transfer& b) { return a.lastMove < b.lastMove; });
+            const xcb_window_t evicted = stalest->requestor;
+            transfers_.erase(stalest);
+            StopWatching(evicted);
+        }
         // The deletions are the requestor's property events; being told of
         // its window's end lets a transfer to it stop at once.
         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;

@@ -1026,10 +1026,9 @@ TEST_F(ClipboardKeeperTest, KeeperServesOthersWhileATransferInPiecesStallsOrItsR
     const std::string text = Repeat("0123456789", keeper::kMaxTextBytes / 10);
     const pid_t keeper = StartKeeper(text);
     ASSERT_GT(keeper, 0);
-    const xcb_atom_t property = x.Atom("POVCOLOR_TEST_PASTE");
-    // Asks for the text and leaves the announcement of its size unread:
-    // `takeFirst` deletes it, so the keeper sends a first piece.
-    const auto begin = [&](X& requestor, bool takeFirst) {
+    // Asks for the text into `property` and leaves the announcement of its
+    // size unread: `takeFirst` deletes it, so the keeper sends a first piece.
+    const auto begin = [&](X& requestor, bool takeFirst, xcb_atom_t property) {
         xcb_convert_selection(requestor.connection(), requestor.window(), x.Atom("CLIPBOARD"), x.Atom("UTF8_STRING"),
                               property, XCB_CURRENT_TIME);
         xcb_flush(requestor.connection());
@@ -1044,11 +1043,13 @@ TEST_F(ClipboardKeeperTest, KeeperServesOthersWhileATransferInPiecesStallsOrItsR
         }
         xcb_flush(requestor.connection());
     };
+    // More stalled transfers than the keeper follows at once.
     X stalled;
-    begin(stalled, false);
+    for (int i = 0; i < 40; ++i)
+        begin(stalled, false, x.Atom(("POVCOLOR_TEST_STALLED_" + std::to_string(i)).c_str()));
     {
         X vanishing;
-        begin(vanishing, true);
+        begin(vanishing, true, x.Atom("POVCOLOR_TEST_PASTE"));
     }
     EXPECT_EQ(Paste(), text);
     EXPECT_EQ(x.Convert(x.Atom("UTF8_STRING")).bytes, text);
