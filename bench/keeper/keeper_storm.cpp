@@ -153,7 +153,9 @@ int main(int argc, char* argv[])
     std::string keeperPath = argv[1], displayArgument = display, owner = "0";
     char* keeperArgv[] = {keeperPath.data(), displayArgument.data(), owner.data(), nullptr};
     pid_t keeper = -1;
-    if (posix_spawn(&keeper, keeperPath.c_str(), &actions, nullptr, keeperArgv, environ) != 0)
+    const int failed = posix_spawn(&keeper, keeperPath.c_str(), &actions, nullptr, keeperArgv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0)
         return 2;
     close(in[0]);
     close(out[1]);
