@@ -1,0 +1,52 @@
+#pragma once
+// The program's side of the clipboard hand-over at exit, without Qt: the
+// caller says what only its toolkit knows, this does the rest over X.
+
+#include <xcb/xcb.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace keeper {
+
+// The keeper's file name, looked for beside the program (the build tree) and
+// where an installation puts it relative to the program's directory.
+inline constexpr std::string_view kKeeperName = "povcolor-clipboard-keeper";
+
+// The keeper's absolute path given the program's own directory, or empty if
+// neither place holds an executable keeper.
+std::string FindKeeper(std::string_view programDir);
+
+// What the program knows about itself at exit.
+struct Program {
+    // Its own X connection: the windows it created carry this connection's
+    // resource id base.
+    xcb_connection_t* connection = nullptr;
+    // The display as the program opened it, which need not be $DISPLAY.
+    std::string display;
+    // The directory of its executable.
+    std::string directory;
+    // Lets the program answer requests for its clipboard for a moment, as a
+    // clipboard manager fetches the text from it while saving.
+    std::function<void()> serveClipboard;
+};
+
+enum class Kept {
+    kNo,  // not the program's to hand over, or no keeper could start
+    kByManager,  // a clipboard manager confirmed that it saved the text
+    kByKeeper,  // the keeper owns the clipboard now
+};
+
+// Hands `text`, which the program believes it owns on CLIPBOARD, on: unless
+// the CLIPBOARD is in fact no longer one of the program's windows, a running
+// clipboard manager is asked to save it, and if none confirms within
+// kManagerTimeoutMs the keeper is started. Returns once the keeper owns the
+// clipboard, or at the latest after kHandOverTimeoutMs more; never waits for
+// the keeper to end.
+Kept HandOver(const Program& program, std::string_view text);
+
+inline constexpr int kManagerTimeoutMs = 1000;
+inline constexpr int kHandOverTimeoutMs = 2000;
+
+}  // namespace keeper
