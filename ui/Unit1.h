@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+struct ExpressionInputs;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -84,13 +85,17 @@ private:
     void createChannelRows();
     void createFilterAndTransmit();
     void createExpression();
+    void createSrgbCopy();
     void orderTabs();
     void bindHandlers();
 
     // One row's handling, shared by the three rows.
     void ChannelChange(tk::Edit* integer, tk::ScrollBar* slider, tk::Edit* fraction, const QString& saved);
     void FractionExit(tk::Edit* fraction, tk::Edit* integer, const QString& saved);
+    ExpressionInputs CurrentInputs() const;
     void RebuildExpression();
+    // "sRGB でコピー" in the right-click menus of Copy and of the expression field.
+    void CopySrgb(QObject* Sender);
 };
 
 extern TForm1* Form1;
