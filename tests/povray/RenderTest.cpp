@@ -112,11 +112,26 @@ INSTANTIATE_TEST_SUITE_P(Expressions, KeywordForms, testing::ValuesIn(kForms),
 
 const Output kSrgbImage {.linear = false};
 
-class SrgbKeywordForms : public testing::TestWithParam<Form> {};
+// The same toggles, named by the keyword the sRGB copy writes.
+struct SrgbForm {
+    Form form;
+};
+
+void PrintTo(const SrgbForm& row, std::ostream* out) { *out << 's' << row.form.label; }
+
+std::vector<SrgbForm> SrgbForms()
+{
+    std::vector<SrgbForm> forms;
+    for (const Form& form : kForms)
+        forms.push_back({form});
+    return forms;
+}
+
+class SrgbKeywordForms : public testing::TestWithParam<SrgbForm> {};
 
 TEST_P(SrgbKeywordForms, RenderAsTheSwatchMixedInLinearLight)
 {
-    const Form& form = GetParam();
+    const Form& form = GetParam().form;
     const std::vector<Colour> colours = Colours();
     std::vector<std::string> expressions;
     for (const Colour& c : colours) {
@@ -137,8 +152,10 @@ TEST_P(SrgbKeywordForms, RenderAsTheSwatchMixedInLinearLight)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SrgbExpressions, SrgbKeywordForms, testing::ValuesIn(kForms),
-                         [](const testing::TestParamInfo<Form>& row) { return "s" + std::string(row.param.label); });
+INSTANTIATE_TEST_SUITE_P(SrgbExpressions, SrgbKeywordForms, testing::ValuesIn(SrgbForms()),
+                         [](const testing::TestParamInfo<SrgbForm>& row) {
+                             return "s" + std::string(row.param.form.label);
+                         });
 
 // Side by side in one sRGB image: the sRGB copy gives the swatch's bytes, the
 // plain expression the same values sRGB-encoded, lighter wherever a channel
