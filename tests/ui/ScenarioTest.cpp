@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -521,6 +522,27 @@ TEST_F(Picker, HandEditOfTheExpressionDoesNotFlowIntoTheSrgbCopyWhileCopyStillTa
     user->copy();
     EXPECT_EQ(User::clipboard(), "color rgb<1, 0, 0> // sky");
     EXPECT_EQ(Text(form->Edit1), "color rgb<1, 0, 0> // sky");
+}
+
+// The expression field is the one place the keyboard reaches the entry: Tab
+// to it, the menu key, S.
+TEST_F(Picker, SrgbCopyIsReachedFromTheKeyboardThroughTheExpressionFieldsMenu)
+{
+    user->retype(form->Edit2, "128");
+    for (int i = 0; i < 8 && QApplication::focusWidget() != form->Edit1; ++i)
+        user->tab();
+    ASSERT_EQ(QApplication::focusWidget(), form->Edit1);
+    // What X11 turns the menu key into (the offscreen platform has no such
+    // key): a keyboard context menu event at the caret, for the focus.
+    const QPoint caret = form->Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, caret, form->Edit1->mapToGlobal(caret));
+    QApplication::sendEvent(QApplication::focusWidget(), &menuKey);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Texts(menu).back(), QString::fromUtf8(User::kSrgbEntry));
+    QTest::keyClick(menu, Qt::Key_S);
+    EXPECT_EQ(User::clipboard(), "color srgb<0.501961, 0, 0>");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 TEST_F(Picker, CopyAfterAnSrgbCopyStillCopiesTheExpressionFieldAsItStands)
