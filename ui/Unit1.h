@@ -2,6 +2,8 @@
 // The picker's one window: three channel rows (slider, integer field with its
 // spinner, fraction field), the swatch, the colour dialog, the filter and
 // transmit toggles, and the POV-Ray colour expression with Copy and Quit.
+// The right-click menus of Copy and of the expression field also copy the
+// expression with "color srgb", for scenes that work in linear light.
 //
 // The integer fields hold each channel's value of record; every other control
 // follows them through the change handlers below, which the toolkit calls
