@@ -5,8 +5,12 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
-std::string ExpressionText(const ExpressionInputs& inputs)
+namespace {
+
+// keyword: "color rgb" or "color srgb"; the suffixes and components follow it.
+std::string Build(std::string_view keyword, const ExpressionInputs& inputs)
 {
     // Parse and render red, green, blue in that order; the first failure propagates.
     std::array<char, logic_detail::kGeneralCapacity> parts[3];
@@ -17,9 +21,9 @@ std::string ExpressionText(const ExpressionInputs& inputs)
     }
 
     std::string out;
-    out.reserve(9 + 2 + 1 + lengths[0] + lengths[1] + lengths[2] + 4 + 2 + inputs.filterText.size() + 2 +
+    out.reserve(keyword.size() + 2 + 1 + lengths[0] + lengths[1] + lengths[2] + 4 + 2 + inputs.filterText.size() + 2 +
                 inputs.transmitText.size() + 1);
-    out += "color rgb";
+    out += keyword;
     if (inputs.filter)
         out += 'f';
     if (inputs.transmit)
@@ -41,3 +45,9 @@ std::string ExpressionText(const ExpressionInputs& inputs)
     out += '>';
     return out;
 }
+
+}  // namespace
+
+std::string ExpressionText(const ExpressionInputs& inputs) { return Build("color rgb", inputs); }
+
+std::string SrgbExpressionText(const ExpressionInputs& inputs) { return Build("color srgb", inputs); }

@@ -5,6 +5,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/Bevel.h"
 #include "toolkit/ColorDialog.h"
+#include "toolkit/ContextMenu.h"
 #include "toolkit/Edit.h"
 #include "toolkit/FocusWatcher.h"
 #include "toolkit/Handler.h"
@@ -12,7 +13,9 @@
 #include "toolkit/ScrollBar.h"
 #include "toolkit/UpDown.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -144,6 +147,7 @@ TForm1::TForm1(QWidget* parent)
     Bevel2->lower();
     orderTabs();
     bindHandlers();
+    createSrgbCopy();
 
     // Centred once on the desktop; the design-time position is not used.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -215,6 +219,16 @@ void TForm1::createExpression()
     Edit1 = NewEdit(this, {128, 152, 393, 20}, QStringLiteral("color rgb<0, 0, 0>"),
                     QStringLiteral("POV-Ray用の色指定"), 32767);
     Edit1->setInputMethodOff();
+}
+
+// One entry, offered where the expression is copied: Copy's right-click menu and,
+// after the standard entries, the expression field's own.
+void TForm1::createSrgbCopy()
+{
+    auto* entry = new QAction(QStringLiteral("sRGB でコピー(&S)"), this);
+    tk::AddContextMenuEntry(Button2, entry);
+    tk::AddContextMenuEntry(Edit1, entry);
+    tk::Bind(entry, &QAction::triggered, this, &TForm1::CopySrgb, "CopySrgb");
 }
 
 void TForm1::orderTabs()
@@ -364,9 +378,9 @@ void TForm1::Button2Click(QObject*)
 
 void TForm1::Button3Click(QObject*) { close(); }
 
-// The only writer of the expression field. A hand edit of the field lasts until
-// the next rebuild; afterwards the caret stands at the end with nothing selected.
-void TForm1::RebuildExpression()
+// What the rows, toggles and filter and transmit fields describe, for every
+// expression the window builds.
+ExpressionInputs TForm1::CurrentInputs() const
 {
     ExpressionInputs inputs;
     inputs.filter = CheckBox1->isChecked();
@@ -376,9 +390,21 @@ void TForm1::RebuildExpression()
     inputs.blue = Component(Edit7, Edit4);
     inputs.filterText = S(Edit8->text());
     inputs.transmitText = S(Edit9->text());
-    const QString text = Q(ExpressionText(inputs));
+    return inputs;
+}
+
+// The only writer of the expression field. A hand edit of the field lasts until
+// the next rebuild; afterwards the caret stands at the end with nothing selected.
+void TForm1::RebuildExpression()
+{
+    const QString text = Q(ExpressionText(CurrentInputs()));
     if (text == Edit1->text())
         Edit1->setCursorPosition(static_cast<int>(text.size()));
     else
         Edit1->setText(text);
 }
+
+// Built from the rows as the expression is rebuilt, never from the field, so a
+// hand edit of the expression is not taken. Copied as Copy copies: the
+// application's clipboard, kept after exit like anything the program owns.
+void TForm1::CopySrgb(QObject*) { QGuiApplication::clipboard()->setText(Q(SrgbExpressionText(CurrentInputs()))); }

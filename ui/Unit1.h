@@ -2,6 +2,8 @@
 // The picker's one window: three channel rows (slider, integer field with its
 // spinner, fraction field), the swatch, the colour dialog, the filter and
 // transmit toggles, and the POV-Ray colour expression with Copy and Quit.
+// The right-click menus of Copy and of the expression field also copy the
+// expression with "color srgb", for scenes that work in linear light.
 //
 // The integer fields hold each channel's value of record; every other control
 // follows them through the change handlers below, which the toolkit calls
@@ -23,6 +25,7 @@
 
 #include <QWidget>
 
+struct ExpressionInputs;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -98,13 +101,17 @@ private:
     void createChannelRows();
     void createFilterAndTransmit();
     void createExpression();
+    void createSrgbCopy();
     void orderTabs();
     void bindHandlers();
 
     // One row's handling, shared by the three rows.
     void ChannelChange(tk::Edit* integer, tk::ScrollBar* slider, tk::Edit* fraction, const QString& saved);
     void FractionExit(tk::Edit* fraction, tk::Edit* integer, const QString& saved);
+    ExpressionInputs CurrentInputs() const;
     void RebuildExpression();
+    // "sRGB でコピー" in the right-click menus of Copy and of the expression field.
+    void CopySrgb(QObject* Sender);
 };
 
 extern TForm1* Form1;

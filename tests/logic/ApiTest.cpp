@@ -25,6 +25,7 @@ static_assert(std::is_same_v<decltype(&ChannelsFromColour), Channels (*)(std::ui
 static_assert(std::is_same_v<decltype(Channels::red), int> && std::is_same_v<decltype(Channels::green), int> &&
               std::is_same_v<decltype(Channels::blue), int>);
 static_assert(std::is_same_v<decltype(&ExpressionText), std::string (*)(const ExpressionInputs&)>);
+static_assert(std::is_same_v<decltype(&SrgbExpressionText), std::string (*)(const ExpressionInputs&)>);
 static_assert(std::is_same_v<decltype(ExpressionInputs::filter), bool> &&
               std::is_same_v<decltype(ExpressionInputs::transmit), bool> &&
               std::is_same_v<decltype(ExpressionInputs::red), std::string> &&
@@ -41,4 +42,5 @@ TEST(Api, ConversionErrorKeepsItsMessageAndDefaultsAreOff)
     // the order of the aggregate's members, as other parts initialise it
     const ExpressionInputs ordered {true, false, "1", "0", "0", "0.5", "0"};
     EXPECT_EQ(ExpressionText(ordered), "color rgbf<1, 0, 0, 0.5>");
+    EXPECT_EQ(SrgbExpressionText(ordered), "color srgbf<1, 0, 0, 0.5>");
 }

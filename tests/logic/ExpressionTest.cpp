@@ -1,4 +1,5 @@
-// The colour expression: the examples table verbatim and the edge cases worth testing.
+// The colour expression and its sRGB twin: the examples tables verbatim and the
+// edge cases worth testing.
 #include "Support.h"
 
 #include "logic/Expression.h"
@@ -70,10 +71,11 @@ ExpressionInputs Inputs(bool filter, bool transmit, std::string red, std::string
     return inputs;
 }
 
-TEST(ExpressionText, EdgeCases)
+// label, inputs, expression ("" when a fraction text does not parse)
+std::vector<EdgeRow> EdgeRows()
 {
     // clang-format off
-    const std::vector<EdgeRow> rows = {
+    return {
         {"initial state", Inputs(false, false, "0.000000", "0.000000", "0.000000", "0", "0"), "color rgb<0, 0, 0>"},
         {"default-constructed texts do not parse", {}, ""},
         {"empty filter text", Inputs(true, false, "0.000000", "0.000000", "0.000000", "", "0"),
@@ -94,7 +96,11 @@ TEST(ExpressionText, EdgeCases)
          "color rgb<0.123456789012346, 123456789012345, 0>"},
     };
     // clang-format on
-    for (const auto& row : rows) {
+}
+
+TEST(ExpressionText, EdgeCases)
+{
+    for (const auto& row : EdgeRows()) {
         SCOPED_TRACE(row.label);
         if (row.expression.empty()) {
             logic_test::ExpectConversionError([&] { (void)ExpressionText(row.inputs); },
@@ -118,6 +124,59 @@ TEST(ExpressionText, TheFirstFractionThatDoesNotParseIsReported)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.second);
         logic_test::ExpectConversionError([&] { (void)ExpressionText(row.first); },
+                                          logic_test::DecimalMessage(row.second));
+    }
+}
+
+// --- sRGB -----------------------------------------------------------------------
+
+TEST(SrgbExpressionText, DocumentedExamples)
+{
+    // clang-format off
+    const std::vector<ExampleRow> rows = {
+        // Channels R, G, B | Filter | Transmit | Expression
+        {0, 0, 0, false, "0", false, "0", "color srgb<0, 0, 0>"},
+        {128, 128, 128, false, "0", false, "0", "color srgb<0.501961, 0.501961, 0.501961>"},
+        {255, 128, 0, true, "0.5", false, "0", "color srgbf<1, 0.501961, 0, 0.5>"},
+        {255, 128, 0, false, "0", true, "0.25", "color srgbt<1, 0.501961, 0, 0.25>"},
+        {1, 2, 3, true, "0", true, "1", "color srgbft<0.003922, 0.007843, 0.011765, 0, 1>"},
+    };
+    // clang-format on
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.expression);
+        EXPECT_EQ(SrgbExpressionText(FromChannels(row)), row.expression);
+    }
+}
+
+// Only the keyword differs: every component, suffix and failure is the expression's.
+TEST(SrgbExpressionText, DiffersFromTheExpressionInTheKeywordAlone)
+{
+    const std::string rgb = "color rgb";
+    for (const auto& row : EdgeRows()) {
+        SCOPED_TRACE(row.label);
+        if (row.expression.empty()) {
+            logic_test::ExpectConversionError([&] { (void)SrgbExpressionText(row.inputs); },
+                                              logic_test::DecimalMessage(""));
+            continue;
+        }
+        ASSERT_EQ(row.expression.compare(0, rgb.size(), rgb), 0);
+        EXPECT_EQ(SrgbExpressionText(row.inputs), "color srgb" + row.expression.substr(rgb.size()));
+    }
+}
+
+TEST(SrgbExpressionText, TheFirstFractionThatDoesNotParseIsReported)
+{
+    // clang-format off
+    const std::vector<std::pair<ExpressionInputs, std::string>> rows = {
+        // inputs | the text reported
+        {Inputs(false, false, "x", "0.5", "0.5", "0", "0"), "x"},
+        {Inputs(true, false, "0.5", "", "0.5", "0", "0"), ""},
+        {Inputs(false, true, "0.5", "0.5", "0.5.", "0", "0"), "0.5."},
+    };
+    // clang-format on
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.second);
+        logic_test::ExpectConversionError([&] { (void)SrgbExpressionText(row.first); },
                                           logic_test::DecimalMessage(row.second));
     }
 }

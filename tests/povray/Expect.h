@@ -27,9 +27,9 @@ inline std::string Show(const Rgb8& p)
     return text.str();
 }
 
-// The expression the picker shows for these channel values and toggles.
-inline std::string PickerExpression(int red, int green, int blue, bool filter, const std::string& filterText,
-                                    bool transmit, const std::string& transmitText)
+// The window's inputs for these channel values and toggles.
+inline ExpressionInputs PickerInputs(int red, int green, int blue, bool filter, const std::string& filterText,
+                                     bool transmit, const std::string& transmitText)
 {
     ExpressionInputs inputs;
     inputs.filter = filter;
@@ -39,7 +39,21 @@ inline std::string PickerExpression(int red, int green, int blue, bool filter, c
     inputs.blue = FormatFraction(blue);
     inputs.filterText = filterText;
     inputs.transmitText = transmitText;
-    return ExpressionText(inputs);
+    return inputs;
+}
+
+// The expression the picker shows for these channel values and toggles.
+inline std::string PickerExpression(int red, int green, int blue, bool filter, const std::string& filterText,
+                                    bool transmit, const std::string& transmitText)
+{
+    return ExpressionText(PickerInputs(red, green, blue, filter, filterText, transmit, transmitText));
+}
+
+// What "sRGB でコピー" copies for them.
+inline std::string PickerSrgbExpression(int red, int green, int blue, bool filter, const std::string& filterText,
+                                        bool transmit, const std::string& transmitText)
+{
+    return SrgbExpressionText(PickerInputs(red, green, blue, filter, filterText, transmit, transmitText));
 }
 
 // POV-Ray ran, said nothing of warnings or errors, and gave every patch.
@@ -67,17 +81,20 @@ inline double TableNumber(const std::string& text)
     return value;
 }
 
-// An opaque surface must come out as exactly its channel values; a
-// see-through one as POV-Ray mixes it with the backdrop.
-inline void ExpectPixel(const Rgb8& pixel, const Surface& surface, const Backdrop& backdrop)
+// An opaque surface whose keyword suits the file (rgb in a linear file, srgb
+// in an sRGB one) must come out as exactly its channel values, the swatch's
+// bytes; anything else as POV-Ray mixes and stores it.
+inline void ExpectPixel(const Rgb8& pixel, const Surface& surface, const Backdrop& backdrop,
+                        Keyword keyword = Keyword::Rgb, File file = File::Linear)
 {
-    if (surface.filter == 0.0 && surface.transmit == 0.0) {
+    const bool suits = (keyword == Keyword::Rgb) == (file == File::Linear);
+    if (suits && surface.filter == 0.0 && surface.transmit == 0.0) {
         EXPECT_EQ(pixel.red, surface.red);
         EXPECT_EQ(pixel.green, surface.green);
         EXPECT_EQ(pixel.blue, surface.blue);
         return;
     }
-    const auto allowed = ExpectedPixel(surface, backdrop);
+    const auto allowed = ExpectedPixel(surface, backdrop, keyword, file);
     EXPECT_TRUE(allowed[0].Contains(pixel.red) && allowed[1].Contains(pixel.green) && allowed[2].Contains(pixel.blue))
         << "rendered " << Show(pixel) << ", expected " << Describe(allowed);
 }

@@ -24,6 +24,16 @@
 //
 // The result is clipped to 0..1 and written as floor(x·255 + 0.5) in single
 // precision (File_Gamma 1, no dithering).
+//
+// All of this happens in linear light (assumed_gamma 1). `color srgb…`
+// decodes red, green and blue from sRGB before any of it and leaves filter
+// and transmit as given (3.7's parser decodes the colour's RGB part only);
+// the background is written `rgb`, so it is linear either way. With the
+// default sRGB output the clipped result is sRGB-encoded before it is
+// written as floor(e·255 + 0.5). Both directions are the IEC 61966-2-1
+// curve: encoded = 12.92·x up to x = 0.0031308, else 1.055·x^(1/2.4) − 0.055.
+// 16-bit renders of ramps through both directions match it to the last step
+// (RenderTest's SrgbTransfer).
 
 namespace povray_test {
 namespace {
@@ -42,22 +52,39 @@ constexpr double kGreyEdge = 1e-5;
 // is the number POV-Ray reads.
 double Fraction(int channel) { return std::nearbyint(channel * 1e6 / 255.0) / 1e6; }
 
-// The 8-bit value of own + behind, the surface's and the background's share.
-Allowed Quantise(double own, double behind)
+// The 8-bit value of own + behind, the surface's and the background's share,
+// as the file stores it.
+Allowed Quantise(double own, double behind, File file)
 {
-    const double steps = std::clamp(own + behind, 0.0, 1.0) * 255.0;
-    const double edge = kRelativeEdge * (std::fabs(own) + std::fabs(behind) + 1.0 / 255.0) * 255.0;
-    const auto step = [](double v) { return std::clamp(static_cast<int>(std::floor(v)), 0, 255); };
-    return {step(steps + 0.5 - edge), step(steps + 0.5 + edge)};
+    const double edge = kRelativeEdge * (std::fabs(own) + std::fabs(behind) + 1.0 / 255.0);
+    const auto step = [file](double linear) {
+        const double v = std::clamp(linear, 0.0, 1.0);
+        const double stored = file == File::Srgb ? SrgbEncode(v) : v;
+        return std::clamp(static_cast<int>(std::floor(stored * 255.0 + 0.5)), 0, 255);
+    };
+    return {step(own + behind - edge), step(own + behind + edge)};
 }
 
 Allowed Union(Allowed a, Allowed b) { return {std::min(a.low, b.low), std::max(a.high, b.high)}; }
 
 }  // namespace
 
-std::array<Allowed, 3> ExpectedPixel(const Surface& surface, const Backdrop& backdrop)
+double SrgbDecode(double encoded)
 {
-    const double colour[3] = {Fraction(surface.red), Fraction(surface.green), Fraction(surface.blue)};
+    return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+}
+
+double SrgbEncode(double linear)
+{
+    return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
+}
+
+std::array<Allowed, 3> ExpectedPixel(const Surface& surface, const Backdrop& backdrop, Keyword keyword, File file)
+{
+    const auto linear = [keyword](int channel) {
+        return keyword == Keyword::Srgb ? SrgbDecode(Fraction(channel)) : Fraction(channel);
+    };
+    const double colour[3] = {linear(surface.red), linear(surface.green), linear(surface.blue)};
     const double behind[3] = {backdrop.red, backdrop.green, backdrop.blue};
     const double f = surface.filter;
     const double t = surface.transmit;
@@ -75,8 +102,8 @@ std::array<Allowed, 3> ExpectedPixel(const Surface& surface, const Backdrop& bac
     std::array<Allowed, 3> allowed {};
     for (int i = 0; i < 3; ++i) {
         const double own = colour[i] * (1.0 - f - t);
-        const Allowed with = Quantise(own, behind[i] * through[i]);
-        const Allowed without = Quantise(own, 0.0);
+        const Allowed with = Quantise(own, behind[i] * through[i], file);
+        const Allowed without = Quantise(own, 0.0, file);
         allowed[static_cast<std::size_t>(i)] = mustSee ? with : maySee ? Union(with, without) : without;
     }
     return allowed;

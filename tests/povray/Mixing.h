@@ -26,7 +26,17 @@ struct Allowed {
     bool Contains(int value) const { return low <= value && value <= high; }
 };
 
-std::array<Allowed, 3> ExpectedPixel(const Surface& surface, const Backdrop& backdrop);
+// How the surface's colour is written in the scene and how the image is stored.
+enum class Keyword { Rgb, Srgb };  // color rgb…: linear; color srgb…: red, green, blue sRGB-encoded
+enum class File { Linear, Srgb };  // File_Gamma 1, or POV-Ray 3.7's default sRGB output
+
+std::array<Allowed, 3> ExpectedPixel(const Surface& surface, const Backdrop& backdrop, Keyword keyword = Keyword::Rgb,
+                                     File file = File::Linear);
+
+// The sRGB transfer functions (IEC 61966-2-1), the curve POV-Ray 3.7 uses for
+// the srgb keywords and for sRGB output.
+double SrgbDecode(double encoded);
+double SrgbEncode(double linear);
 
 std::string Describe(const std::array<Allowed, 3>& allowed);
 

@@ -1,7 +1,8 @@
 // What a user pastes renders as the colour they set: the real program on a
 // real X server (run through scripts/with-xvfb), driven with real input
 // (xdotool), its expression taken from the real clipboard (xclip) and
-// rendered by POV-Ray.
+// rendered by POV-Ray; the sRGB copy, taken from Copy's right-click menu, in
+// the sRGB image a user renders.
 // Usage: povray_paste_tests PROGRAM [gtest options]
 #include "Expect.h"
 #include "Mixing.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -61,6 +63,14 @@ int ShellValue(const std::string& text, const std::string& key)
     return -1;
 }
 
+struct State {
+    int red, green, blue;
+    bool filter;
+    const char* filterText;
+    bool transmit;
+    const char* transmitText;
+};
+
 // One running picker window, ended when the test is done with it.
 class Picker {
 public:
@@ -104,11 +114,73 @@ public:
         EXPECT_EQ(tab.status, 0) << tab.output;
     }
 
+    // Takes the window from what it shows to `state` as a user would, touching
+    // only what differs; `shown` becomes `state`.
+    void Set(State& shown, const State& state)
+    {
+        if (state.red != shown.red)
+            Type(kRedField, std::to_string(state.red));
+        if (state.green != shown.green)
+            Type(kGreenField, std::to_string(state.green));
+        if (state.blue != shown.blue)
+            Type(kBlueField, std::to_string(state.blue));
+        if (state.filter != shown.filter)
+            Click(kFilterBox);
+        if (state.filter && (shown.filterText == nullptr || std::string(state.filterText) != shown.filterText))
+            Type(kFilterField, state.filterText);
+        if (state.transmit != shown.transmit)
+            Click(kTransmitBox);
+        if (state.transmit && (shown.transmitText == nullptr || std::string(state.transmitText) != shown.transmitText))
+            Type(kTransmitField, state.transmitText);
+        shown = {state.red,
+                 state.green,
+                 state.blue,
+                 state.filter,
+                 state.filter ? state.filterText : shown.filterText,
+                 state.transmit,
+                 state.transmit ? state.transmitText : shown.transmitText};
+    }
+
     // Clicks Copy and reads the clipboard once the program has taken it
     // over, that is once it no longer holds `before`.
     std::string Copy(const std::string& before)
     {
         Click(kCopyButton);
+        return ClipboardOnceChanged(before);
+    }
+
+    // Right-clicks Copy and chooses "sRGB でコピー(&S)" by its letter, as a
+    // user does from the keyboard once the menu shows.
+    std::string CopySrgb(const std::string& before)
+    {
+        const long windows = VisibleWindows();
+        const Finished menu = Xdotool(
+            {"mousemove", std::to_string(left_ + kCopyButton.x), std::to_string(top_ + kCopyButton.y), "click", "3"});
+        EXPECT_EQ(menu.status, 0) << menu.output;
+        bool shows = false;
+        for (int i = 0; i < kAttempts && !shows; ++i) {
+            shows = VisibleWindows() > windows;
+            if (!shows)
+                std::this_thread::sleep_for(kPause);
+        }
+        EXPECT_TRUE(shows) << "no menu showed on the right click";
+        const Finished choose = Xdotool({"key", "--clearmodifiers", "s"});
+        EXPECT_EQ(choose.status, 0) << choose.output;
+        return ClipboardOnceChanged(before);
+    }
+
+private:
+    // The program's mapped windows; a popup menu is one more of them.
+    long VisibleWindows()
+    {
+        RunOptions quiet;
+        quiet.discardErrors = true;  // xdotool says what it searches on stderr
+        const Finished found = Run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_), ""}, quiet);
+        return std::count(found.output.begin(), found.output.end(), '\n');
+    }
+
+    std::string ClipboardOnceChanged(const std::string& before)
+    {
         std::string text = before;
         for (int i = 0; i < kAttempts && text == before; ++i) {
             // Only stdout: while nobody owns the clipboard xclip explains so on stderr.
@@ -123,18 +195,9 @@ public:
         return text;
     }
 
-private:
     pid_t pid_;
     std::string window_;
     int left_ = -1, top_ = -1;
-};
-
-struct State {
-    int red, green, blue;
-    bool filter;
-    const char* filterText;
-    bool transmit;
-    const char* transmitText;
 };
 
 std::string Describe(const State& state)
@@ -170,28 +233,7 @@ TEST(Paste, RendersAsTheColourTheUserSet)
     std::vector<std::string> pasted;
     for (const State& state : states) {
         SCOPED_TRACE(Describe(state));
-        if (state.red != shown.red)
-            picker.Type(kRedField, std::to_string(state.red));
-        if (state.green != shown.green)
-            picker.Type(kGreenField, std::to_string(state.green));
-        if (state.blue != shown.blue)
-            picker.Type(kBlueField, std::to_string(state.blue));
-        if (state.filter != shown.filter)
-            picker.Click(kFilterBox);
-        if (state.filter && (shown.filterText == nullptr || std::string(state.filterText) != shown.filterText))
-            picker.Type(kFilterField, state.filterText);
-        if (state.transmit != shown.transmit)
-            picker.Click(kTransmitBox);
-        if (state.transmit && (shown.transmitText == nullptr || std::string(state.transmitText) != shown.transmitText))
-            picker.Type(kTransmitField, state.transmitText);
-        shown = {state.red,
-                 state.green,
-                 state.blue,
-                 state.filter,
-                 state.filter ? state.filterText : shown.filterText,
-                 state.transmit,
-                 state.transmit ? state.transmitText : shown.transmitText};
-
+        picker.Set(shown, state);
         const std::string text = picker.Copy(clipboard);
         ASSERT_NE(text, clipboard) << "the clipboard did not change after Copy";
         clipboard = text;
@@ -210,6 +252,48 @@ TEST(Paste, RendersAsTheColourTheUserSet)
         const double filter = s.filter ? TableNumber(s.filterText) : 0.0;
         const double transmit = s.transmit ? TableNumber(s.transmitText) : 0.0;
         ExpectPixel(rendering.patches[i], {s.red, s.green, s.blue, filter, transmit}, kBackdrop);
+    }
+}
+
+TEST(Paste, SrgbCopyRendersAsTheSwatchInAnSrgbImage)
+{
+    // clang-format off
+    const std::vector<State> states = {
+        // red green blue  F      filter  T      transmit
+        {128,  128,   128, false, "",     false, ""},
+        {255,  128,   0,   false, "",     false, ""},
+        {255,  128,   0,   true,  "0.5",  false, ""},
+        {1,    2,     3,   true,  "0.5",  true,  "0.25"},
+        {200,  100,   50,  false, "0.5",  true,  "0.25"},
+    };
+    // clang-format on
+
+    Picker picker;
+    ASSERT_TRUE(picker.Find()) << "no window captioned " << kCaption;
+
+    State shown {0, 0, 0, false, nullptr, false, nullptr};
+    std::string clipboard;
+    std::vector<std::string> pasted;
+    for (const State& state : states) {
+        SCOPED_TRACE(Describe(state));
+        picker.Set(shown, state);
+        const std::string text = picker.CopySrgb(clipboard);
+        ASSERT_NE(text, clipboard) << "the clipboard did not change after the sRGB copy";
+        clipboard = text;
+        ASSERT_EQ(text, PickerSrgbExpression(state.red, state.green, state.blue, state.filter, state.filterText,
+                                             state.transmit, state.transmitText));
+        pasted.push_back(text);
+    }
+
+    const Rendering rendering = RenderPatches(pasted, kBackdrop, {.linear = false});
+    ASSERT_TRUE(RenderedCleanly(rendering, states.size()));
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        const State& s = states[i];
+        SCOPED_TRACE("pasted " + pasted[i]);
+        const double filter = s.filter ? TableNumber(s.filterText) : 0.0;
+        const double transmit = s.transmit ? TableNumber(s.transmitText) : 0.0;
+        ExpectPixel(rendering.patches[i], {s.red, s.green, s.blue, filter, transmit}, kBackdrop, Keyword::Srgb,
+                    File::Srgb);
     }
 }
 

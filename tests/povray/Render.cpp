@@ -32,12 +32,12 @@ std::string Number(double value)
     return std::string(buffer, result.ptr);
 }
 
-std::string Scene(const std::vector<std::string>& pigments, const Backdrop& backdrop)
+std::string Scene(const std::vector<std::string>& pigments, const Backdrop& backdrop, const Output& output)
 {
     const double n = static_cast<double>(pigments.size());
     std::ostringstream scene;
     scene << "#version 3.7;\n"
-             "global_settings { assumed_gamma 1 }\n"
+          << output.beforeGlobalSettings << "global_settings { assumed_gamma 1 }\n"
           << "camera { orthographic location <" << Number(n / 2) << ", 0.5, -1> direction <0, 0, 1> right <"
           << Number(n) << ", 0, 0> up <0, 1, 0> }\n"
           << "background { color rgb <" << Number(backdrop.red) << ", " << Number(backdrop.green) << ", "
@@ -96,12 +96,20 @@ bool ReadRows(png_structp png, png_bytepp rows)
 
 struct Image {
     png_uint_32 width = 0, height = 0;
-    std::vector<unsigned char> rgb;  // rows of width × 3 bytes, top row first
+    int depth = 0;
+    std::vector<unsigned char> rgb;  // rows of width × 3 samples, top row first, 16-bit ones big-endian
+
+    int Sample(std::size_t x, std::size_t y, std::size_t channel) const
+    {
+        const std::size_t bytes = depth == 16 ? 2 : 1;
+        const unsigned char* p = &rgb[((y * width + x) * 3 + channel) * bytes];
+        return bytes == 2 ? p[0] << 8 | p[1] : p[0];
+    }
 };
 
-// The samples exactly as stored: no gamma correction, even though POV-Ray
-// marks the file with gAMA 1.0.
-std::string ReadPng(const fs::path& file, Image& image)
+// The samples exactly as stored, `bits` deep: no gamma correction, whatever
+// gAMA or sRGB chunk POV-Ray marks the file with.
+std::string ReadPng(const fs::path& file, int bits, Image& image)
 {
     std::FILE* stream = std::fopen(file.c_str(), "rb");
     if (stream == nullptr)
@@ -116,14 +124,16 @@ std::string ReadPng(const fs::path& file, Image& image)
         int depth = 0, type = 0;
         if (!ReadHeader(png, info, &image.width, &image.height, &depth, &type)) {
             error = "not a readable PNG";
-        } else if (depth != 8 || type != PNG_COLOR_TYPE_RGB) {
-            error =
-                "PNG is not 8-bit RGB (depth " + std::to_string(depth) + ", colour type " + std::to_string(type) + ")";
+        } else if (depth != bits || type != PNG_COLOR_TYPE_RGB) {
+            error = "PNG is not " + std::to_string(bits) + "-bit RGB (depth " + std::to_string(depth) +
+                    ", colour type " + std::to_string(type) + ")";
         } else {
-            image.rgb.resize(std::size_t {image.width} * image.height * 3);
+            image.depth = depth;
+            const std::size_t rowBytes = std::size_t {image.width} * 3 * (depth == 16 ? 2 : 1);
+            image.rgb.resize(rowBytes * image.height);
             std::vector<png_bytep> rows(image.height);
             for (png_uint_32 y = 0; y < image.height; ++y)
-                rows[y] = &image.rgb[std::size_t {y} * image.width * 3];
+                rows[y] = &image.rgb[std::size_t {y} * rowBytes];
             if (!ReadRows(png, rows.data()))
                 error = "PNG data is damaged";
         }
@@ -135,10 +145,10 @@ std::string ReadPng(const fs::path& file, Image& image)
 
 }  // namespace
 
-Rendering RenderPatches(const std::vector<std::string>& pigments, const Backdrop& backdrop)
+Rendering RenderPatches(const std::vector<std::string>& pigments, const Backdrop& backdrop, const Output& output)
 {
     Rendering rendering;
-    rendering.scene = Scene(pigments, backdrop);
+    rendering.scene = Scene(pigments, backdrop, output);
 
     ScratchDirectory scratch;
     // POV-Ray reads the user's own povray.ini and povray.conf from HOME and
@@ -155,11 +165,23 @@ Rendering RenderPatches(const std::vector<std::string>& pigments, const Backdrop
     // directory, wherever TMPDIR points.
     options.directory = scratch.path.string();
     options.environment = {std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"), "HOME=" + home.string()};
-    const Finished finished =
-        Run({"povray", "+Iscene.pov", "+Oscene.png", "+W" + std::to_string(width), "+H" + std::to_string(kCell),
-             "Output_File_Type=N", "Bits_Per_Color=8", "Output_Alpha=off", "File_Gamma=1.0", "Antialias=off",
-             "Dither=off", "Quality=9", "Display=off", "Verbose=off", "Work_Threads=1"},
-            options);
+    std::vector<std::string> argv = {"povray",
+                                     "+Iscene.pov",
+                                     "+Oscene.png",
+                                     "+W" + std::to_string(width),
+                                     "+H" + std::to_string(kCell),
+                                     "Output_File_Type=N",
+                                     "Bits_Per_Color=" + std::to_string(output.bits),
+                                     "Output_Alpha=off",
+                                     "Antialias=off",
+                                     "Dither=off",
+                                     "Quality=9",
+                                     "Display=off",
+                                     "Verbose=off",
+                                     "Work_Threads=1"};
+    if (output.linear)
+        argv.push_back("File_Gamma=1.0");
+    const Finished finished = Run(argv, options);
     rendering.status = finished.status;
     rendering.output = finished.output;
     if (finished.status != 0) {
@@ -168,7 +190,7 @@ Rendering RenderPatches(const std::vector<std::string>& pigments, const Backdrop
     }
 
     Image image;
-    rendering.failure = ReadPng(scratch.path / "scene.png", image);
+    rendering.failure = ReadPng(scratch.path / "scene.png", output.bits, image);
     if (!rendering.failure.empty())
         return rendering;
     if (image.width != static_cast<png_uint_32>(width) || image.height != static_cast<png_uint_32>(kCell)) {
@@ -179,8 +201,8 @@ Rendering RenderPatches(const std::vector<std::string>& pigments, const Backdrop
     const std::size_t middleRow = kCell / 2;
     for (std::size_t i = 0; i < pigments.size(); ++i) {
         const std::size_t x = i * kCell + kCell / 2;
-        const unsigned char* p = &image.rgb[(middleRow * image.width + x) * 3];
-        rendering.patches.push_back({p[0], p[1], p[2]});
+        rendering.patches.push_back(
+            {image.Sample(x, middleRow, 0), image.Sample(x, middleRow, 1), image.Sample(x, middleRow, 2)});
     }
     return rendering;
 }

@@ -9,6 +9,7 @@
 
 namespace povray_test {
 
+// One pixel's samples as stored (8 bits unless Output::bits says 16).
 struct Rgb8 {
     int red = -1, green = -1, blue = -1;
 };
@@ -21,11 +22,22 @@ struct Rendering {
     std::vector<Rgb8> patches;  // one per pigment, in order
 };
 
+// How the image is written and what the scene says first.
+struct Output {
+    // File_Gamma 1: the PNG holds the linear values. Off: POV-Ray 3.7's
+    // default for the scene, sRGB-encoded, as a user's render is.
+    bool linear = true;
+    int bits = 8;  // per channel, 8 or 16; patches then hold 0..255 or 0..65535
+    // Scene text between "#version 3.7;" and the global_settings.
+    std::string beforeGlobalSettings;
+};
+
 // One flat patch per pigment, side by side, each
 //   pigment { <pigment> } finish { ambient 1 diffuse 0 }
 // seen straight on by an orthographic camera against the backdrop, no light
-// sources, rendered to an 8-bit PNG with File_Gamma 1 and no anti-aliasing.
-Rendering RenderPatches(const std::vector<std::string>& pigments, const Backdrop& backdrop);
+// sources, in a scene that starts "#version 3.7; global_settings {
+// assumed_gamma 1 }", rendered to a PNG without anti-aliasing or dithering.
+Rendering RenderPatches(const std::vector<std::string>& pigments, const Backdrop& backdrop, const Output& output = {});
 
 // Lines of POV-Ray's output that report a warning or an error.
 std::vector<std::string> Complaints(const std::string& output);

@@ -10,9 +10,12 @@
 #include "toolkit/UpDown.h"
 #include "ui/Unit1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest/QTest>
@@ -415,6 +418,178 @@ TEST_F(Picker, QuitClosesTheWindowWithoutAQuestion)
     user->click(form->Button3);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();
+}
+
+// --- sRGB copy ----------------------------------------------------------------------
+
+// A menu's entries as text, a separator as "-".
+QStringList Texts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+TEST_F(Picker, CopyButtonAndExpressionFieldOfferTheSrgbCopyInTheirRightClickMenus)
+{
+    const QString entry = QString::fromUtf8(User::kSrgbEntry);
+    QMenu* menu = user->rightClick(form->Button2);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Texts(menu), QStringList {entry});
+    menu->close();
+
+    // The field's own edit menu, every standard entry first, then ours.
+    const std::unique_ptr<QMenu> standard(form->Edit1->createStandardContextMenu());
+    menu = user->rightClick(form->Edit1);
+    ASSERT_NE(menu, nullptr);
+    const QStringList texts = Texts(menu);
+    EXPECT_EQ(texts, Texts(standard.get()) << "-" << entry);
+    EXPECT_TRUE(texts.contains(standard->actions().front()->text())) << texts.join(" | ").toStdString();
+    menu->close();
+
+    // Opening and closing the menus copies nothing and clicks nothing.
+    EXPECT_EQ(probe.runs("Button2Click") + probe.runs("CopySrgb"), 0);
+}
+
+struct SrgbCopy {
+    const char* name;
+    Steps steps;
+    const char* srgb;  // what the entry puts on the clipboard
+    const char* expression;  // the expression field, which stays as the steps left it
+};
+
+// name, steps, sRGB copy, expression field
+// clang-format off
+const SrgbCopy kSrgbCopies[] = {
+    {"black at the start", [](User&, TForm1&) {},
+     "color srgb<0, 0, 0>", "color rgb<0, 0, 0>"},
+    {"128 grey",
+     [](User& u, TForm1& f) { u.retype(f.Edit2, "128"); u.retype(f.Edit3, "128"); u.retype(f.Edit4, "128"); },
+     "color srgb<0.501961, 0.501961, 0.501961>", "color rgb<0.501961, 0.501961, 0.501961>"},
+    {"filter",
+     [](User& u, TForm1& f) { u.retype(f.Edit2, "255"); u.retype(f.Edit3, "128"); u.click(f.CheckBox1); u.retype(f.Edit8, "0.5"); },
+     "color srgbf<1, 0.501961, 0, 0.5>", "color rgbf<1, 0.501961, 0, 0.5>"},
+    {"transmit",
+     [](User& u, TForm1& f) { u.retype(f.Edit3, "255"); u.click(f.CheckBox2); u.retype(f.Edit9, "0.25"); },
+     "color srgbt<0, 1, 0, 0.25>", "color rgbt<0, 1, 0, 0.25>"},
+    {"filter and transmit, typed as POV-Ray reads them",
+     [](User& u, TForm1& f) { u.click(f.CheckBox1); u.retype(f.Edit8, "pi/4"); u.click(f.CheckBox2); u.retype(f.Edit9, "1"); },
+     "color srgbft<0, 0, 0, pi/4, 1>", "color rgbft<0, 0, 0, pi/4, 1>"},
+    {"a typed fraction kept at its channel",
+     [](User& u, TForm1& f) { u.retype(f.Edit2, "128"); u.retype(f.Edit5, "0.5"); u.tab(); u.clickSlider(f.ScrollBar3, Add); },
+     "color srgb<0.5, 0, 0.003922>", "color rgb<0.5, 0, 0.003922>"},
+    {"a typed fraction left for the menu is applied first",
+     [](User& u, TForm1& f) { u.retype(f.Edit6, "0.3"); },
+     "color srgb<0, 0.301961, 0>", "color rgb<0, 0.301961, 0>"},
+};
+// clang-format on
+
+TEST_F(Picker, SrgbCopyPutsTheRowsExpressionWithSrgbOnTheClipboardAndChangesNothingElse)
+{
+    using Choose = User::Choose;
+    const std::pair<const char*, Choose> ways[] = {
+        {"Copy button, letter", Choose::ByLetter},
+        {"expression field, click", Choose::ByClick},
+    };
+    for (const SrgbCopy& c : kSrgbCopies) {
+        for (std::size_t way = 0; way < std::size(ways); ++way) {
+            SCOPED_TRACE(std::string(c.name) + ", " + ways[way].first);
+            open();
+            c.steps(*user, *form);
+            QGuiApplication::clipboard()->setText("something else");
+            probe.reset();
+            user->copySrgb(way == 0 ? static_cast<QWidget*>(form->Button2) : form->Edit1, ways[way].second);
+            EXPECT_EQ(User::clipboard(), c.srgb);
+            EXPECT_EQ(Text(form->Edit1), c.expression);
+            EXPECT_EQ(probe.runs("CopySrgb"), 1);
+            EXPECT_EQ(probe.runs("Button2Click"), 0);
+            EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();
+        }
+    }
+}
+
+TEST_F(Picker, HandEditOfTheExpressionDoesNotFlowIntoTheSrgbCopyWhileCopyStillTakesIt)
+{
+    user->retype(form->Edit2, "255");
+    editExpressionByHand(" // sky");
+    user->copySrgb(form->Edit1);
+    EXPECT_EQ(User::clipboard(), "color srgb<1, 0, 0>");
+    EXPECT_EQ(Text(form->Edit1), "color rgb<1, 0, 0> // sky");
+    user->copySrgb(form->Button2, User::Choose::ByClick);
+    EXPECT_EQ(User::clipboard(), "color srgb<1, 0, 0>");
+
+    user->copy();
+    EXPECT_EQ(User::clipboard(), "color rgb<1, 0, 0> // sky");
+    EXPECT_EQ(Text(form->Edit1), "color rgb<1, 0, 0> // sky");
+}
+
+// The expression field is the one place the keyboard reaches the entry: Tab
+// to it, the menu key, S.
+TEST_F(Picker, SrgbCopyIsReachedFromTheKeyboardThroughTheExpressionFieldsMenu)
+{
+    user->retype(form->Edit2, "128");
+    for (int i = 0; i < 8 && QApplication::focusWidget() != form->Edit1; ++i)
+        user->tab();
+    ASSERT_EQ(QApplication::focusWidget(), form->Edit1);
+    // What X11 turns the menu key into (the offscreen platform has no such
+    // key): a keyboard context menu event at the caret, for the focus.
+    const QPoint caret = form->Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, caret, form->Edit1->mapToGlobal(caret));
+    QApplication::sendEvent(QApplication::focusWidget(), &menuKey);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Texts(menu).back(), QString::fromUtf8(User::kSrgbEntry));
+    QTest::keyClick(menu, Qt::Key_S);
+    EXPECT_EQ(User::clipboard(), "color srgb<0.501961, 0, 0>");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+TEST_F(Picker, CopyAfterAnSrgbCopyStillCopiesTheExpressionFieldAsItStands)
+{
+    user->retype(form->Edit4, "200");
+    user->click(form->CheckBox2);
+    user->copySrgb(form->Button2);
+    EXPECT_EQ(User::clipboard(), "color srgbt<0, 0, 0.784314, 0>");
+    user->copy();
+    EXPECT_EQ(User::clipboard(), "color rgbt<0, 0, 0.784314, 0>");
+    EXPECT_EQ(form->Edit1->cursorPosition(), 0);
+    EXPECT_FALSE(form->Edit1->hasSelectedText());
+}
+
+TEST_F(Picker, RegressionSrgbCopyWhileAFractionHoldsUnparsableTextAfterASliderMovedGivesTheWholeRows)
+{
+    struct Row {
+        const char* label;
+        int from;  // 0: Copy's menu, 1: the expression field's menu, 2: the entry itself
+    };
+    // how the entry is chosen
+    const Row rows[] = {{"Copy button", 0}, {"expression field", 1}, {"entry with the fraction still focused", 2}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        open();
+        user->retype(form->Edit6, "abc");  // green's fraction keeps the focus
+        user->clickSlider(form->ScrollBar1, Add);
+        user->clickSlider(form->ScrollBar3, QStyle::SC_ScrollBarAddPage);
+        QGuiApplication::clipboard()->setText("something else");
+        if (row.from == 2) {
+            // A right press takes the focus out of the fraction field first; the
+            // entry alone shows that the copy does not read the unparsable text.
+            QAction* entry = nullptr;
+            for (QAction* action : form->findChildren<QAction*>()) {
+                if (action->text() == QString::fromUtf8(User::kSrgbEntry))
+                    entry = action;
+            }
+            ASSERT_NE(entry, nullptr);
+            entry->trigger();
+            EXPECT_EQ(Text(form->Edit6), "abc");
+        } else {
+            user->copySrgb(row.from == 1 ? static_cast<QWidget*>(form->Edit1) : form->Button2);
+        }
+        EXPECT_EQ(User::clipboard(), "color srgb<0.003922, 0, 0.062745>");
+        EXPECT_EQ(Text(form->Edit1), "color rgb<0.003922, 0, 0.062745>");
+        EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();
+    }
 }
 
 // --- Where the window departs from the plain chain of handlers ---------------------

@@ -11,13 +11,16 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest/QTest>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
@@ -147,6 +150,41 @@ QColor User::chooseColour(std::optional<QColor> pick)
 void User::copy() { click(form_.Button2); }
 
 std::string User::clipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
+
+QMenu* User::rightClick(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    const QPoint at = widget->mapTo(window, widget->rect().center());
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+void User::copySrgb(QWidget* from, Choose how)
+{
+    QMenu* menu = rightClick(from);
+    if (menu == nullptr) {
+        ADD_FAILURE() << "no menu opened";
+        return;
+    }
+    QAction* entry = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QString::fromUtf8(kSrgbEntry))
+            entry = action;
+    }
+    if (entry == nullptr) {
+        ADD_FAILURE() << "the menu has no entry " << kSrgbEntry;
+        menu->close();
+        return;
+    }
+    if (how == Choose::ByLetter)
+        QTest::keyClick(menu, Qt::Key_S);
+    else
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+    if (QApplication::activePopupWidget() != nullptr) {
+        ADD_FAILURE() << "the menu stayed open";
+        menu->close();
+    }
+}
 
 std::string Text(const QLineEdit* field) { return field->text().toStdString(); }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 class QLineEdit;
+class QMenu;
 class TForm1;
 namespace tk {
 class Edit;
@@ -57,6 +58,15 @@ public:
 
     void copy();
     static std::string clipboard();
+
+    // A right click delivered through the window, where Qt turns it into the
+    // context menu event; the menu that opened, or nullptr.
+    QMenu* rightClick(QWidget* widget);
+    // Chooses "sRGB でコピー(&S)" in the right-click menu of `from` (the Copy
+    // button or the expression field) by its letter, or by a click on it.
+    enum class Choose { ByLetter, ByClick };
+    void copySrgb(QWidget* from, Choose how = Choose::ByLetter);
+    static constexpr const char* kSrgbEntry = "sRGB でコピー(&S)";
 
 private:
     TForm1& form_;
