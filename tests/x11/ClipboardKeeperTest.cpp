@@ -244,11 +244,15 @@ std::vector<pid_t> Children()
     return children;
 }
 
+// A child that ends hands us its own children (Xvfb's xkbcomp, say), so this
+// repeats until none is left.
 void EndChildren()
 {
-    for (const pid_t child : Children()) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+    for (std::vector<pid_t> children = Children(); !children.empty(); children = Children()) {
+        for (const pid_t child : children) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
     }
 }
 
