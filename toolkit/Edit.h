@@ -8,6 +8,9 @@
 //   (never on window deactivation, popups, menus or dialogs).
 // - setTypingLimit(n): the user cannot type or paste more than n characters
 //   (a paste is cut to fit); setText() is never cut.
+// - No control character (C0, DEL, C1) gets in by the user's hand, whatever the
+//   way (paste, drop, middle button, input method): each is dropped, the rest of
+//   the text goes in unchanged; one that brings nothing else changes nothing.
 // - setInputMethodOff(): typed keys arrive as plain characters (no Japanese IME).
 
 #include <QLineEdit>

@@ -46,6 +46,17 @@ std::string S(const QString& text) { return text.toStdString(); }
 
 int Channel(const tk::Edit* integer) { return ParseInteger(S(integer->text())); }
 
+// The channel an integer text stands for; nullopt when it does not parse or is out of range.
+std::optional<int> ValidChannel(const QString& text)
+{
+    try {
+        const int value = ParseInteger(S(text));
+        if (value >= tk::ScrollBar::kMinimum && value <= tk::ScrollBar::kMaximum)
+            return value;
+    } catch (const ConversionError&) {}
+    return std::nullopt;
+}
+
 // Whether a fraction text stands for the given channel; false when it does not parse.
 bool MapsTo(const QString& fraction, int channel)
 {
@@ -121,6 +132,10 @@ TForm1::TForm1(QWidget* parent)
     setAutoFillBackground(true);
     setFixedSize(kClientWidth, kClientHeight);
 
+    // Nothing is saved before a field first receives the focus, whatever an
+    // earlier window left.
+    for (QString* saved : {&Edit2Saved, &Edit3Saved, &Edit4Saved, &Edit5Saved, &Edit6Saved, &Edit7Saved})
+        saved->clear();
     new tk::FocusWatcher(this);
     createSwatchAndButtons();
     createChannelRows();
@@ -258,24 +273,20 @@ void TForm1::Edit3Change(QObject*) { ChannelChange(Edit3, ScrollBar2, Edit6, Edi
 void TForm1::Edit4Change(QObject*) { ChannelChange(Edit4, ScrollBar3, Edit7, Edit4Saved); }
 
 // A valid channel text is applied at once; anything else returns the field to
-// the text it had when it received the focus. Assignments below run the other
-// controls' handlers nested; a non-canonical text such as 07 comes back from the
-// slider as 7 and runs this once more, one level deeper.
+// the text it had when it received the focus. A field that never had the focus
+// (text dropped or middle-button pasted into it) has no such text: it returns to
+// the channel its slider holds, the last one applied. Assignments below run the
+// other controls' handlers nested; a non-canonical text such as 07 comes back
+// from the slider as 7 and runs this once more, one level deeper.
 void TForm1::ChannelChange(tk::Edit* integer, tk::ScrollBar* slider, tk::Edit* fraction, const QString& saved)
 {
-    int value = 0;
-    try {
-        value = ParseInteger(S(integer->text()));
-    } catch (const ConversionError&) {
-        integer->setText(saved);
+    const std::optional<int> value = ValidChannel(integer->text());
+    if (!value) {
+        integer->setText(ValidChannel(saved) ? saved : Q(FormatInteger(slider->position())));
         return;
     }
-    if (value < tk::ScrollBar::kMinimum || value > tk::ScrollBar::kMaximum) {
-        integer->setText(saved);
-        return;
-    }
-    slider->setPosition(value);
-    fraction->setText(Q(FormatFraction(value)));
+    slider->setPosition(*value);
+    fraction->setText(Q(FormatFraction(*value)));
     PaintBox1->repaint();
     RebuildExpression();
 }
