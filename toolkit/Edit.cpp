@@ -1,7 +1,11 @@
 #include "toolkit/Edit.h"
 
+#include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QStringView>
 #include <QValidator>
 #include <algorithm>
@@ -135,6 +139,35 @@ void Edit::setText(const QString& text)
     assigning_ = true;
     QLineEdit::setText(text);
     assigning_ = false;
+}
+
+template <class EditText> void Edit::visit(EditText edit)
+{
+    if (entered_) {
+        edit();
+        return;
+    }
+    const QPointer<Edit> self(this);
+    emit enter();
+    edit();
+    if (self != nullptr) {
+        emit exit();
+    }
+}
+
+void Edit::dropEvent(QDropEvent* event)
+{
+    visit([&] { QLineEdit::dropEvent(event); });
+}
+
+void Edit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the primary selection where there is one.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        visit([&] { QLineEdit::mouseReleaseEvent(event); });
+    } else {
+        QLineEdit::mouseReleaseEvent(event);
+    }
 }
 
 void Edit::textChangedByControl(const QString& text)

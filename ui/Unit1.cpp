@@ -273,11 +273,12 @@ void TForm1::Edit3Change(QObject*) { ChannelChange(Edit3, ScrollBar2, Edit6, Edi
 void TForm1::Edit4Change(QObject*) { ChannelChange(Edit4, ScrollBar3, Edit7, Edit4Saved); }
 
 // A valid channel text is applied at once; anything else returns the field to
-// the text it had when it received the focus. A field that never had the focus
-// (text dropped or middle-button pasted into it) has no such text: it returns to
-// the channel its slider holds, the last one applied. Assignments below run the
-// other controls' handlers nested; a non-canonical text such as 07 comes back
-// from the slider as 7 and runs this once more, one level deeper.
+// the text it had when it received the focus (a drop or a middle-button paste
+// into it counts as a visit). Should that text be no channel, as when the field
+// never had the focus, it returns to the channel its slider holds, the last one
+// applied. Assignments below run the other controls' handlers nested; a
+// non-canonical text such as 07 comes back from the slider as 7 and runs this
+// once more, one level deeper.
 void TForm1::ChannelChange(tk::Edit* integer, tk::ScrollBar* slider, tk::Edit* fraction, const QString& saved)
 {
     const std::optional<int> value = ValidChannel(integer->text());

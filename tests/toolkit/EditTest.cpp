@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -293,7 +294,9 @@ TEST_F(EditTest, RegressionPastedControlCharactersReachedTheText)
         Feed(edit, row.how, text(row.input));
         EXPECT_EQ(edit->text(), text(row.after));
         EXPECT_EQ(edit->cursorPosition(), row.cursorAfter);
-        EXPECT_EQ(static_cast<int>(form.log.size()), row.changes);
+        // A drop also enters and leaves the field (no FocusWatcher here).
+        EXPECT_EQ(std::count_if(form.log.begin(), form.log.end(), [](const std::string& e) { return e[4] == '='; }),
+                  row.changes);
     }
 }
 

@@ -475,38 +475,57 @@ TEST_F(Picker, RegressionTypedFractionRestoredAfterItsOwnSliderMovedDoesNotDescr
 TEST_F(Picker, RegressionTextDroppedIntoAChannelFieldThatNeverHadTheFocusEmptiedIt)
 {
     struct Row {
+        const char* name;
+        Steps before;
         std::size_t row;  // 0 red, 1 green, 2 blue
-        int stepsBefore;  // slider arrow clicks before the drop
+        bool onFraction;  // dropped on the fraction field, else on the integer field
         const char* dropped;
-        const char* after;
+        const char* integer;
+        const char* fraction;
         const char* expression;  // after F is ticked
     };
-    // row, slider steps first, dropped text, integer field afterwards, expression afterwards
+    const auto steps = [](std::size_t row, int n) {
+        return [row, n](User& u, TForm1& f) {
+            tk::ScrollBar* bars[] = {f.ScrollBar1, f.ScrollBar2, f.ScrollBar3};
+            for (int i = 0; i < n; ++i)
+                u.clickSlider(bars[row], Add);
+        };
+    };
+    const Steps nothing = [](User&, TForm1&) {};
+    // name, steps first, row, on the fraction field, dropped text, integer, fraction, expression afterwards
     // clang-format off
     const Row rows[] = {
-        {1, 0, "abc", "0",  "color rgbf<0, 0, 0, 0>"},
-        {2, 0, "-",   "0",  "color rgbf<0, 0, 0, 0>"},
-        {1, 5, "x",   "5",  "color rgbf<0, 0.019608, 0, 0>"},
-        {2, 3, "1e3", "3",  "color rgbf<0, 0, 0.011765, 0>"},
-        {1, 0, "12",  "12", "color rgbf<0, 0.047059, 0, 0>"},
+        {"never focused", nothing, 1, false, "abc", "0", "0.000000", "color rgbf<0, 0, 0, 0>"},
+        {"never focused", nothing, 2, false, "-", "0", "0.000000", "color rgbf<0, 0, 0, 0>"},
+        {"never focused, slider moved", steps(1, 5), 1, false, "x", "5", "0.019608", "color rgbf<0, 0.019608, 0, 0>"},
+        {"never focused, slider moved", steps(2, 3), 2, false, "1e3", "3", "0.011765", "color rgbf<0, 0, 0.011765, 0>"},
+        {"never focused, a channel", nothing, 1, false, "12", "12", "0.047059", "color rgbf<0, 0.047059, 0, 0>"},
+        {"entered at 0 and left, then its slider moved",
+         [](User& u, TForm1& f) { u.click(f.Edit3); u.tab(); for (int i = 0; i < 5; ++i) u.clickSlider(f.ScrollBar2, Add); },
+         1, false, "x", "5", "0.019608", "color rgbf<0, 0.019608, 0, 0>"},
+        // A fraction field is full at eight characters, but keeps a shorter typed text that stands for its channel.
+        {"fraction 0.3 kept at 77", [](User& u, TForm1& f) { u.retype(f.Edit3, "77"); u.retype(f.Edit6, "0.3"); u.tab(); },
+         1, true, "x", "77", "0.3", "color rgbf<0, 0.3, 0, 0>"},
+        {"fraction 0.3 kept at 77", [](User& u, TForm1& f) { u.retype(f.Edit3, "77"); u.retype(f.Edit6, "0.3"); u.tab(); },
+         1, true, "9", "99", "0.388235", "color rgbf<0, 0.388235, 0, 0>"},
     };
     // clang-format on
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::string(r.dropped) + " on row " + std::to_string(r.row));
+        SCOPED_TRACE(std::string(r.name) + ": " + r.dropped + " on row " + std::to_string(r.row));
         open();
-        for (int i = 0; i < r.stepsBefore; ++i)
-            user->clickSlider(sliders()[r.row], Add);
-        probe.reset();
-        user->drop(integers()[r.row], QString::fromUtf8(r.dropped));
-        EXPECT_EQ(probe.runs(r.row == 1 ? "Edit3Enter" : "Edit4Enter"), 0);
-        EXPECT_EQ(Text(integers()[r.row]), r.after);
-        EXPECT_EQ(sliders()[r.row]->position(), ParseInteger(r.after));
-        EXPECT_EQ(Text(fractions()[r.row]), FormatFraction(ParseInteger(r.after)));
+        r.before(*user, *form);
+        QWidget* const focus = QApplication::focusWidget();
+        user->drop(r.onFraction ? fractions()[r.row] : integers()[r.row], QString::fromUtf8(r.dropped));
+        EXPECT_EQ(QApplication::focusWidget(), focus);
+        EXPECT_EQ(Text(integers()[r.row]), r.integer);
+        EXPECT_EQ(sliders()[r.row]->position(), ParseInteger(r.integer));
+        EXPECT_EQ(Text(fractions()[r.row]), r.fraction);
         // Once wrongly emptied, the next rebuild showed an error box.
         user->click(form->CheckBox1);
         EXPECT_EQ(Text(form->Edit1), r.expression);
         QColor colour(Qt::black);
-        (r.row == 1 ? colour.setGreen(ParseInteger(r.after)) : colour.setBlue(ParseInteger(r.after)));
+        const int channel = ParseInteger(r.integer);
+        (r.row == 0 ? colour.setRed(channel) : r.row == 1 ? colour.setGreen(channel) : colour.setBlue(channel));
         EXPECT_EQ(SwatchFault(SwatchOnScreen(*form), colour), "");
         EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();
     }
