@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,10 @@ struct Held {
     QString text;
 };
 
-// A message handler is a plain function: its state lives here.
+// A message handler is a plain function: its state lives here. Qt's xcb
+// plugin starts its event reader thread while the display opens.
 std::string program;
+std::mutex holding;
 std::vector<Held> held;
 
 bool StartsWith(const QString& text, const char* prefix) { return text.startsWith(QLatin1String(prefix)); }
@@ -50,6 +53,7 @@ std::string Failed()
 
 void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    const std::lock_guard lock(holding);
     if (type != QtFatalMsg) {
         const auto copy = [](const char* s) { return std::string(s != nullptr ? s : ""); };
         held.push_back({type, copy(context.file), copy(context.function), copy(context.category), context.line, text});
@@ -81,6 +85,7 @@ void DisplayOpening::done()
         return;
     }
     qInstallMessageHandler(previous_);
+    const std::lock_guard lock(holding);
     for (const Held& h : held) {
         const QMessageLogContext context(h.file.empty() ? nullptr : h.file.c_str(), h.line,
                                          h.function.empty() ? nullptr : h.function.c_str(), h.category.c_str());
