@@ -22,8 +22,10 @@ void CloseLost(const QPointer<QWidget>& lost)
     }
 }
 
-class Filter : public QAbstractNativeEventFilter {
+class Filter : public QObject, public QAbstractNativeEventFilter {
 public:
+    using QObject::QObject;
+
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override
     {
         if (type != "xcb_generic_event_t") {
@@ -49,6 +51,6 @@ public:
 
 }  // namespace
 
-void CloseWindowsDestroyedByOthers(QCoreApplication& app) { app.installNativeEventFilter(new Filter); }
+void CloseWindowsDestroyedByOthers(QCoreApplication& app) { app.installNativeEventFilter(new Filter(&app)); }
 
 }  // namespace tk
