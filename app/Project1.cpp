@@ -1,15 +1,19 @@
 // The program: starts the toolkit, shows the one window, runs until it closes.
-// It reads no arguments, environment or files of its own and writes nothing.
+// It reads no arguments, environment or files of its own and writes nothing,
+// but one line when it cannot open its display.
 
 #include "toolkit/Application.h"
 #include "toolkit/ClipboardKeeper.h"
+#include "toolkit/DisplayOpening.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    tk::DisplayOpening opening(argv[0]);
     QApplication application(argc, argv);
+    opening.done();
     // The title of the error box and the task bar: the window's caption.
     QApplication::setApplicationDisplayName(QStringLiteral("むにゃこカラーピッカー"));
     tk::InstallFonts();

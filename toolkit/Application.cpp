@@ -2,6 +2,7 @@
 
 #include "toolkit/Edit.h"
 #include "toolkit/ScrollBar.h"
+#include "toolkit/WindowLoss.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -194,6 +195,7 @@ void InstallToolkit(QApplication& app)
 {
     app.setStyle(new Style);
     app.installEventFilter(new Filter(&app));
+    CloseWindowsDestroyedByOthers(app);
 }
 
 }  // namespace tk

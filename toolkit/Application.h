@@ -25,7 +25,8 @@ QFont LabelFont();  // kWindowFace, 16 px, bold
 inline constexpr int kTooltipDelayMs = 500;
 inline constexpr int kTooltipDurationMs = 2500;
 
-// Installs the style (tooltip timing, slider thumb) and the tooltip filter.
+// Installs the style (tooltip timing, slider thumb), the tooltip filter and
+// the closing of windows that other clients destroy (WindowLoss.h).
 void InstallToolkit(QApplication& app);
 
 }  // namespace tk

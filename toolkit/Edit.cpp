@@ -1,7 +1,11 @@
 #include "toolkit/Edit.h"
 
+#include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QStringView>
 #include <QValidator>
 #include <algorithm>
@@ -11,8 +15,10 @@ namespace tk {
 
 // QLineEdit::setMaxLength would also cut assigned text, so the typing limit is
 // a validator: every user edit (keys, paste, drop, input method) passes it with
-// the whole new text. It tells the inserted part from the text last announced
-// and cuts only that part, as maxLength cuts typing.
+// the whole new text. It drops control characters, which a single-line field
+// cannot show and which would break the line the expression is pasted into,
+// then tells the inserted part from the text last announced and cuts only that
+// part, as maxLength cuts typing.
 class Edit::Limiter : public QValidator {
 public:
     explicit Limiter(Edit* edit) : QValidator(edit), edit_(edit) {}
@@ -22,11 +28,37 @@ private:
     Edit* edit_;
 };
 
+namespace {
+
+// C0 (tab, newline and NUL among them), DEL and C1: Unicode's category Cc.
+bool IsControl(QChar c) { return c.category() == QChar::Other_Control; }
+
+// Removes control characters; pos keeps its place among the characters kept.
+// Returns whether any was removed.
+bool DropControls(QString& input, int& pos)
+{
+    if (std::none_of(input.cbegin(), input.cend(), IsControl)) {
+        return false;
+    }
+    const qsizetype before =
+        std::count_if(input.cbegin(), input.cbegin() + std::clamp<qsizetype>(pos, 0, input.size()), IsControl);
+    input.removeIf(IsControl);
+    pos = static_cast<int>(std::max<qsizetype>(0, pos - before));
+    return true;
+}
+
+}  // namespace
+
 QValidator::State Edit::Limiter::validate(QString& input, int& pos) const
 {
-    const qsizetype limit = edit_->limit_;
-    if (edit_->assigning_ || input.size() <= limit) {
+    if (edit_->assigning_) {
         return Acceptable;
+    }
+    const bool dropped = DropControls(input, pos);
+    const qsizetype limit = edit_->limit_;
+    if (input.size() <= limit) {
+        // Nothing but control characters inserted: refused outright, as below.
+        return dropped && input == edit_->committed_ ? Invalid : Acceptable;
     }
     const QStringView now(input);
     const QStringView before(edit_->committed_);
@@ -107,6 +139,35 @@ void Edit::setText(const QString& text)
     assigning_ = true;
     QLineEdit::setText(text);
     assigning_ = false;
+}
+
+template <class EditText> void Edit::visit(EditText edit)
+{
+    if (entered_) {
+        edit();
+        return;
+    }
+    const QPointer<Edit> self(this);
+    emit enter();
+    edit();
+    if (self != nullptr) {
+        emit exit();
+    }
+}
+
+void Edit::dropEvent(QDropEvent* event)
+{
+    visit([&] { QLineEdit::dropEvent(event); });
+}
+
+void Edit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the primary selection where there is one.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        visit([&] { QLineEdit::mouseReleaseEvent(event); });
+    } else {
+        QLineEdit::mouseReleaseEvent(event);
+    }
 }
 
 void Edit::textChangedByControl(const QString& text)

@@ -3,11 +3,17 @@
 //
 // - changed(): emitted synchronously for every change of the text, typed or
 //   assigned; never for an assignment of the text it already holds.
-// - enter() / exit(): focus received / lost, emitted only by the window's
+// - enter() / exit(): focus received / lost, emitted by the window's
 //   FocusWatcher, i.e. only when the focus moves between controls of the window
-//   (never on window deactivation, popups, menus or dialogs).
+//   (never on window deactivation, popups, menus or dialogs). Text dropped or
+//   middle-button pasted into a field the focus is not in is a visit: enter()
+//   before the edit, exit() after it, the focus staying where it is; so every
+//   user edit happens between an enter() and its exit().
 // - setTypingLimit(n): the user cannot type or paste more than n characters
 //   (a paste is cut to fit); setText() is never cut.
+// - No control character (C0, DEL, C1) gets in by the user's hand, whatever the
+//   way (paste, drop, middle button, input method): each is dropped, the rest of
+//   the text goes in unchanged; one that brings nothing else changes nothing.
 // - setInputMethodOff(): typed keys arrive as plain characters (no Japanese IME).
 
 #include <QLineEdit>
@@ -35,10 +41,17 @@ signals:
     void enter();
     void exit();
 
+protected:
+    void dropEvent(QDropEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
 private:
     friend class FocusWatcher;
     class Limiter;
     void textChangedByControl(const QString& text);
+    template <class EditText> void visit(EditText edit);
+
+    bool entered_ = false;  // between the FocusWatcher's enter() and exit()
 
     int limit_ = 32767;
     bool inputMethodOff_ = false;

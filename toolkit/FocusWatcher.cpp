@@ -30,6 +30,7 @@ void FocusWatcher::focusChanged(QWidget* /*old*/, QWidget* now)
     } else {
         unentered_ = gainer;
         if (auto* edit = qobject_cast<Edit*>(loser.data())) {
+            edit->entered_ = false;
             emit edit->exit();
         }
         if (gainer == nullptr || unentered_ != gainer) {
@@ -38,6 +39,7 @@ void FocusWatcher::focusChanged(QWidget* /*old*/, QWidget* now)
     }
     unentered_ = nullptr;
     if (auto* edit = qobject_cast<Edit*>(gainer.data())) {
+        edit->entered_ = true;
         emit edit->enter();
     }
 }

@@ -49,14 +49,16 @@ std::string S(const QString& text) { return text.toStdString(); }
 
 int Channel(const tk::Edit* integer) { return ParseInteger(S(integer->text())); }
 
-// The spinners read their fields as the integer fields themselves do.
-std::optional<int> ReadInteger(const QString& text)
+// The channel an integer text stands for; nullopt when it does not parse or is
+// out of range. The spinners read their fields with it too.
+std::optional<int> ValidChannel(const QString& text)
 {
     try {
-        return ParseInteger(S(text));
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
+        const int value = ParseInteger(S(text));
+        if (value >= kChannelMin && value <= kChannelMax)
+            return value;
+    } catch (const ConversionError&) {}
+    return std::nullopt;
 }
 
 // Whether a fraction text stands for the given channel; false when it does not parse.
@@ -134,6 +136,10 @@ TForm1::TForm1(QWidget* parent)
     setAutoFillBackground(true);
     setFixedSize(kClientWidth, kClientHeight);
 
+    // Nothing is saved before a field first receives the focus, whatever an
+    // earlier window left.
+    for (QString* saved : {&Edit2Saved, &Edit3Saved, &Edit4Saved, &Edit5Saved, &Edit6Saved, &Edit7Saved})
+        saved->clear();
     new tk::FocusWatcher(this);
     createSwatchAndButtons();
     createChannelRows();
@@ -185,11 +191,11 @@ void TForm1::createChannelRows()
     Edit4 = NewEdit(this, {360, 80, 33, 20}, zero, QStringLiteral("Bの値。0～255まで半角数字"), kIntegerLength);
     for (tk::Edit* integer : {Edit2, Edit3, Edit4})
         integer->setInputMethodOff();
-    UpDown1 = new tk::UpDown(Edit2, kChannelMin, kChannelMax, ReadInteger, this);
+    UpDown1 = new tk::UpDown(Edit2, kChannelMin, kChannelMax, ValidChannel, this);
     UpDown1->setGeometry(393, 16, 15, 20);
-    UpDown2 = new tk::UpDown(Edit3, kChannelMin, kChannelMax, ReadInteger, this);
+    UpDown2 = new tk::UpDown(Edit3, kChannelMin, kChannelMax, ValidChannel, this);
     UpDown2->setGeometry(393, 48, 15, 20);
-    UpDown3 = new tk::UpDown(Edit4, kChannelMin, kChannelMax, ReadInteger, this);
+    UpDown3 = new tk::UpDown(Edit4, kChannelMin, kChannelMax, ValidChannel, this);
     UpDown3->setGeometry(393, 80, 15, 20);
     Label1->setBuddy(Edit2);
     Label2->setBuddy(Edit3);
@@ -282,24 +288,21 @@ void TForm1::Edit3Change(QObject*) { ChannelChange(Edit3, ScrollBar2, Edit6, Edi
 void TForm1::Edit4Change(QObject*) { ChannelChange(Edit4, ScrollBar3, Edit7, Edit4Saved); }
 
 // A valid channel text is applied at once; anything else returns the field to
-// the text it had when it received the focus. Assignments below run the other
-// controls' handlers nested; a non-canonical text such as 07 comes back from the
-// slider as 7 and runs this once more, one level deeper.
+// the text it had when it received the focus (a drop or a middle-button paste
+// into it counts as a visit). Should that text be no channel, as when the field
+// never had the focus, it returns to the channel its slider holds, the last one
+// applied. Assignments below run the other controls' handlers nested; a
+// non-canonical text such as 07 comes back from the slider as 7 and runs this
+// once more, one level deeper.
 void TForm1::ChannelChange(tk::Edit* integer, tk::ScrollBar* slider, tk::Edit* fraction, const QString& saved)
 {
-    int value = 0;
-    try {
-        value = ParseInteger(S(integer->text()));
-    } catch (const ConversionError&) {
-        integer->setText(saved);
+    const std::optional<int> value = ValidChannel(integer->text());
+    if (!value) {
+        integer->setText(ValidChannel(saved) ? saved : Q(FormatInteger(slider->position())));
         return;
     }
-    if (value < kChannelMin || value > kChannelMax) {
-        integer->setText(saved);
-        return;
-    }
-    slider->setPosition(value);
-    fraction->setText(Q(FormatFraction(value)));
+    slider->setPosition(*value);
+    fraction->setText(Q(FormatFraction(*value)));
     PaintBox1->repaint();
     RebuildExpression();
 }

@@ -5,8 +5,12 @@
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -102,9 +106,10 @@ TEST_F(EditTest, TypedCharactersEachNotifyWithTheTextSoFar)
     EXPECT_EQ(form.log, (probe::Log {"edit=1", "edit=12", "edit=1"}));
 }
 
-// A synthetic drop event is not delivered without a drag in progress; a drop
-// ends in QLineEdit::insert(), which Insert calls directly.
-enum class Input { Type, Paste, Insert, InputMethod, Backspace };
+// Insert is QLineEdit::insert(), where paste, drop and the middle button end;
+// Drop is a drag from another program entering the field and dropping at the
+// cursor. (The offscreen platform has no selection for the middle button.)
+enum class Input { Type, Paste, Insert, InputMethod, Backspace, Drop };
 
 void Feed(tk::Edit* edit, Input how, const QString& text)
 {
@@ -128,6 +133,16 @@ void Feed(tk::Edit* edit, Input how, const QString& text)
     case Input::Backspace:
         QTest::keyClick(edit, Qt::Key_Backspace);
         break;
+    case Input::Drop: {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &drop);
+        break;
+    }
     }
 }
 
@@ -234,6 +249,65 @@ TEST_F(EditTest, InputMethodOffMakesTheFieldRefuseTheInputMethod)
         EXPECT_EQ(field->text(), "12");
         delete field;
     }
+}
+
+TEST_F(EditTest, RegressionPastedControlCharactersReachedTheText)
+{
+    struct Row {
+        Input how;
+        std::u16string_view before;
+        int cursor;
+        std::u16string_view input;
+        std::u16string_view after;
+        int cursorAfter;
+        int changes;
+    };
+    using namespace std::string_view_literals;
+    // how, before, cursor, input, after, cursor afterwards, handler runs
+    // clang-format off
+    const Row rows[] = {
+        {Input::Paste,       u"",   0, u"a\nb\tc\0d\x01"sv,            u"abcd",             4, 1},
+        {Input::Paste,       u"",   0, u"x\r\n\f\v\x1f"sv,            u"x",                1, 1},
+        {Input::Paste,       u"ab", 1, u"\n\nX\x7f"sv,                u"aXb",              2, 1},
+        {Input::Paste,       u"",   0, u"p\u0080q\u0085r\u009f"sv,    u"pqr",              3, 1},
+        {Input::Paste,       u"ab", 2, u"\t"sv,                       u"ab",               2, 0},
+        {Input::Paste,       u"ab", 1, u"\x7f\u009b"sv,               u"ab",               1, 0},
+        {Input::Drop,        u"",   0, u"1\n2\u0000"sv,               u"12",               2, 1},
+        {Input::Insert,      u"",   0, u"\x1b[1m"sv,                  u"[1m",              3, 1},
+        {Input::InputMethod, u"",   0, u"\u3042\n"sv,                 u"\u3042",           1, 1},
+        // Everything else goes in as it is: spaces, format and private-use
+        // characters, other scripts, symbols outside the BMP.
+        {Input::Paste,       u"",   0, u" \u00a0\u200b\u200e\ue000\uff21\u00e9 \U0001F600"sv,
+                                        u" \u00a0\u200b\u200e\ue000\uff21\u00e9 \U0001F600", 10, 1},
+        {Input::Drop,        u"",   0, u"pi/4 + 0.5"sv,               u"pi/4 + 0.5",      10, 1},
+    };
+    // clang-format on
+    const auto text = [](std::u16string_view s) {
+        return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(text(row.input).toUtf8().toPercentEncoding().toStdString() + ", input kind " +
+                     std::to_string(static_cast<int>(row.how)));
+        edit->setText(text(row.before));
+        edit->setCursorPosition(row.cursor);
+        form.log.clear();
+        Feed(edit, row.how, text(row.input));
+        EXPECT_EQ(edit->text(), text(row.after));
+        EXPECT_EQ(edit->cursorPosition(), row.cursorAfter);
+        // A drop also enters and leaves the field (no FocusWatcher here).
+        EXPECT_EQ(std::count_if(form.log.begin(), form.log.end(), [](const std::string& e) { return e[4] == '='; }),
+                  row.changes);
+    }
+}
+
+TEST_F(EditTest, ControlCharactersDroppedBeforeTheTypingLimitCuts)
+{
+    edit->setTypingLimit(3);
+    edit->setText("");
+    form.log.clear();
+    Feed(edit, Input::Paste, QString::fromUtf16(u"1\n2\t3\r4"));
+    EXPECT_EQ(edit->text(), "123");
+    EXPECT_EQ(form.log, probe::Log {"edit=123"});
 }
 
 }  // namespace

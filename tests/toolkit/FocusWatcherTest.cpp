@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -188,6 +189,39 @@ TEST_F(FocusWatcherTest, FocusMovedOnByAnExitHandlerEntersOnlyWhereItEnds)
     EXPECT_EQ(QApplication::focusWidget(), button);
     // b only had the focus in passing: it neither enters nor exits.
     EXPECT_EQ(form.log, probe::Log {"a.exit"});
+}
+
+// Text dropped from another program on a field the focus is not in: the field
+// is entered and left around the edit, and the focus stays where it was.
+TEST_F(FocusWatcherTest, TextDroppedIntoAFieldWithoutTheFocusIsAVisit)
+{
+    struct Row {
+        tk::Edit* field;
+        const char* dropped;
+        probe::Log log;
+    };
+    // field dropped on, text dropped, handler runs
+    // clang-format off
+    const Row rows[] = {
+        {b, "4", {"b.enter", "b=1234", "b.exit"}},
+        {a, "x", {"a=x"}},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        tk::Edit* field = row.field;
+        SCOPED_TRACE(field->objectName().toStdString());
+        ASSERT_EQ(QApplication::focusWidget(), a);
+        form.log.clear();
+        QMimeData data;
+        data.setText(QString::fromUtf8(row.dropped));
+        const QPoint at(field->width() - 5, field->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(field, &drop);
+        EXPECT_EQ(form.log, row.log);
+        EXPECT_EQ(watcher->current(), a);
+    }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -671,6 +672,140 @@ TEST_F(Picker, RegressionSpinnerDidNothingOnAFieldRestingOnANonDecimalText)
         EXPECT_EQ(form->ScrollBar1->position(), 8);
         EXPECT_EQ(Text(form->Edit5), "0.031373");
         EXPECT_EQ(Text(form->Edit1), "color rgb<0.031373, 0, 0>");
+    }
+}
+
+TEST_F(Picker, RegressionTextDroppedIntoAChannelFieldThatNeverHadTheFocusEmptiedIt)
+{
+    struct Row {
+        const char* name;
+        Steps before;
+        std::size_t row;  // 0 red, 1 green, 2 blue
+        bool onFraction;  // dropped on the fraction field, else on the integer field
+        const char* dropped;
+        const char* integer;
+        const char* fraction;
+        const char* expression;  // after F is ticked
+    };
+    const auto steps = [](std::size_t row, int n) {
+        return [row, n](User& u, TForm1& f) {
+            tk::ScrollBar* bars[] = {f.ScrollBar1, f.ScrollBar2, f.ScrollBar3};
+            for (int i = 0; i < n; ++i)
+                u.clickSlider(bars[row], Add);
+        };
+    };
+    const Steps nothing = [](User&, TForm1&) {};
+    // name, steps first, row, on the fraction field, dropped text, integer, fraction, expression afterwards
+    // clang-format off
+    const Row rows[] = {
+        {"never focused", nothing, 1, false, "abc", "0", "0.000000", "color rgbf<0, 0, 0, 0>"},
+        {"never focused", nothing, 2, false, "-", "0", "0.000000", "color rgbf<0, 0, 0, 0>"},
+        {"never focused, slider moved", steps(1, 5), 1, false, "x", "5", "0.019608", "color rgbf<0, 0.019608, 0, 0>"},
+        {"never focused, slider moved", steps(2, 3), 2, false, "1e3", "3", "0.011765", "color rgbf<0, 0, 0.011765, 0>"},
+        {"never focused, a channel", nothing, 1, false, "12", "12", "0.047059", "color rgbf<0, 0.047059, 0, 0>"},
+        {"entered at 0 and left, then its slider moved",
+         [](User& u, TForm1& f) { u.click(f.Edit3); u.tab(); for (int i = 0; i < 5; ++i) u.clickSlider(f.ScrollBar2, Add); },
+         1, false, "x", "5", "0.019608", "color rgbf<0, 0.019608, 0, 0>"},
+        // A fraction field is full at eight characters, but keeps a shorter typed text that stands for its channel.
+        {"fraction 0.3 kept at 77", [](User& u, TForm1& f) { u.retype(f.Edit3, "77"); u.retype(f.Edit6, "0.3"); u.tab(); },
+         1, true, "x", "77", "0.3", "color rgbf<0, 0.3, 0, 0>"},
+        {"fraction 0.3 kept at 77", [](User& u, TForm1& f) { u.retype(f.Edit3, "77"); u.retype(f.Edit6, "0.3"); u.tab(); },
+         1, true, "9", "99", "0.388235", "color rgbf<0, 0.388235, 0, 0>"},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + ": " + r.dropped + " on row " + std::to_string(r.row));
+        open();
+        r.before(*user, *form);
+        QWidget* const focus = QApplication::focusWidget();
+        user->drop(r.onFraction ? fractions()[r.row] : integers()[r.row], QString::fromUtf8(r.dropped));
+        EXPECT_EQ(QApplication::focusWidget(), focus);
+        EXPECT_EQ(Text(integers()[r.row]), r.integer);
+        EXPECT_EQ(sliders()[r.row]->position(), ParseInteger(r.integer));
+        EXPECT_EQ(Text(fractions()[r.row]), r.fraction);
+        // Once wrongly emptied, the next rebuild showed an error box.
+        user->click(form->CheckBox1);
+        EXPECT_EQ(Text(form->Edit1), r.expression);
+        QColor colour(Qt::black);
+        const int channel = ParseInteger(r.integer);
+        (r.row == 0 ? colour.setRed(channel) : r.row == 1 ? colour.setGreen(channel) : colour.setBlue(channel));
+        EXPECT_EQ(SwatchFault(SwatchOnScreen(*form), colour), "");
+        EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();
+    }
+}
+
+TEST_F(Picker, RegressionPastedControlCharactersReachedTheExpression)
+{
+    struct Row {
+        tk::Edit* TForm1::*field;
+        QCheckBox* TForm1::*toggle;
+        std::u16string_view pasted;
+        const char* text;
+        const char* expression;
+    };
+    using namespace std::string_view_literals;
+    // field, its toggle (none for the expression), pasted over its text, field afterwards, expression afterwards
+    // clang-format off
+    const Row rows[] = {
+        {&TForm1::Edit8, &TForm1::CheckBox1, u"a\nb\tc\0d\x01"sv,            "abcd",     "color rgbf<0, 0, 0, abcd>"},
+        {&TForm1::Edit9, &TForm1::CheckBox2, u"0.5\r\n"sv,                  "0.5",      "color rgbt<0, 0, 0, 0.5>"},
+        {&TForm1::Edit9, &TForm1::CheckBox2, u"\u0085pi\x7f/\u009f2"sv,      "pi/2",     "color rgbt<0, 0, 0, pi/2>"},
+        {&TForm1::Edit8, &TForm1::CheckBox1, u"\u00bd \u00d7 \u03c0"sv,      "\u00bd \u00d7 \u03c0",
+                                                                                        "color rgbf<0, 0, 0, \u00bd \u00d7 \u03c0>"},
+        {&TForm1::Edit1, nullptr,            u"color\trgb<1,\n0, 0>"sv,      "colorrgb<1,0, 0>", "colorrgb<1,0, 0>"},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        const QString pasted = QString::fromUtf16(r.pasted.data(), static_cast<qsizetype>(r.pasted.size()));
+        SCOPED_TRACE(pasted.toUtf8().toPercentEncoding().toStdString());
+        open();
+        if (r.toggle != nullptr)
+            user->click((*form).*r.toggle);
+        tk::Edit* field = (*form).*r.field;
+        user->click(field);
+        user->selectAll();
+        user->paste(pasted);
+        EXPECT_EQ(Text(field), r.text);
+        EXPECT_EQ(Text(form->Edit1), r.expression);
+        user->copy();
+        EXPECT_EQ(User::clipboard(), r.expression);
+    }
+}
+
+// A rebuild that leaves the expression as it is still moves the caret to its
+// end and drops any selection, as one that changes it does.
+TEST_F(Picker, RebuildWithAnUnchangedExpressionPutsTheCaretAtTheEnd)
+{
+    struct Row {
+        const char* name;
+        Steps beforeRebuild;  // leaves the caret or a selection in the expression
+        Steps rebuild;  // red, already 7, written as +7: the same colour
+    };
+    // name, steps leaving the caret, steps rebuilding with the same text
+    // clang-format off
+    const Row rows[] = {
+        {"caret at the start, then +7 pasted over red",
+         [](User& u, TForm1& f) { u.click(f.Edit1); u.key(Qt::Key_Home); },
+         [](User& u, TForm1& f) { u.click(f.Edit2); u.selectAll(); u.paste("+7"); }},
+        {"all selected and kept focused, then + dropped before red's 7",
+         [](User& u, TForm1& f) { u.click(f.Edit1); u.selectAll(); },
+         [](User& u, TForm1& f) { u.drop(f.Edit2, "+", 0); }},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        open();
+        user->retype(form->Edit2, "7");
+        const std::string expression = Text(form->Edit1);
+        r.beforeRebuild(*user, *form);
+        ASSERT_TRUE(form->Edit1->cursorPosition() == 0 || form->Edit1->hasSelectedText());
+        probe.reset();
+        r.rebuild(*user, *form);
+        EXPECT_EQ(Text(form->Edit2), "+7");
+        EXPECT_EQ(probe.runs("Edit2Change"), 1);
+        EXPECT_EQ(Text(form->Edit1), expression);
+        EXPECT_EQ(form->Edit1->cursorPosition(), form->Edit1->text().size());
+        EXPECT_FALSE(form->Edit1->hasSelectedText());
     }
 }
 

@@ -20,6 +20,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -91,6 +92,8 @@ private:
     std::string copy();
     std::string key();
     std::string clickField();
+    std::string dropText();
+    std::string pasteControls();
 
     std::array<tk::Edit*, 3> integers() const { return {f_.Edit2, f_.Edit3, f_.Edit4}; }
     std::array<tk::Edit*, 3> fractions() const { return {f_.Edit5, f_.Edit6, f_.Edit7}; }
@@ -106,7 +109,7 @@ private:
 std::string Storm::act()
 {
     // Weighted towards the fields and sliders, where the handlers chain.
-    switch (pick(24)) {
+    switch (pick(26)) {
     case 0:
     case 1:
     case 2:
@@ -155,6 +158,10 @@ std::string Storm::act()
         user_.type(chance(50) ? "!" : " // x");
         return "hand edit of the expression";
     }
+    case 23:
+        return dropText();
+    case 24:
+        return pasteControls();
     default:
         return copy();
     }
@@ -172,6 +179,34 @@ std::string Storm::clickField()
     const int x = 2 + pick(field->width() - 4);
     user_.click(field, QPoint(x, field->height() / 2));
     return "click field '" + field->toolTip().toStdString() + "' at x " + std::to_string(x);
+}
+
+// A text dragged in from another program onto any field that takes it, the
+// focus staying where it is: the field may never have had the focus.
+std::string Storm::dropText()
+{
+    std::vector<tk::Edit*> fields;
+    for (tk::Edit* e : {f_.Edit1, f_.Edit2, f_.Edit3, f_.Edit4, f_.Edit5, f_.Edit6, f_.Edit7, f_.Edit8, f_.Edit9}) {
+        if (e->isEnabled())
+            fields.push_back(e);
+    }
+    tk::Edit* field = fields[static_cast<std::size_t>(pick(static_cast<int>(fields.size())))];
+    const QString text = QString::fromLatin1(kPastes[pick(static_cast<int>(std::size(kPastes)))]);
+    const int x = 2 + pick(field->width() - 4);
+    user_.drop(field, text, x);
+    return "drop '" + text.toStdString() + "' on '" + field->toolTip().toStdString() + "' at x " + std::to_string(x);
+}
+
+// A pasted text with a control character in it, as copied from a terminal or
+// a multi-line document.
+std::string Storm::pasteControls()
+{
+    const char16_t controls[] = {u'\n', u'\t', u'\r', u'\0', u'\x1b', u'\x7f', u'\x85', u'\x9f'};
+    QString text = QString::fromLatin1(kPastes[pick(static_cast<int>(std::size(kPastes)))]);
+    const char16_t control = controls[pick(static_cast<int>(std::size(controls)))];
+    text.insert(pick(static_cast<int>(text.size()) + 1), QChar(control));
+    user_.paste(text);
+    return "paste '" + text.toUtf8().toPercentEncoding(" +$.,/").toStdString() + "'";
 }
 
 std::string Storm::typeRandom()
@@ -308,6 +343,12 @@ std::string Storm::fault()
     const std::string swatch = SwatchFault(SwatchOnScreen(f_), QColor(channel[0], channel[1], channel[2]));
     if (!swatch.empty())
         return "swatch: " + swatch;
+    for (const tk::Edit* e :
+         {f_.Edit1, f_.Edit2, f_.Edit3, f_.Edit4, f_.Edit5, f_.Edit6, f_.Edit7, f_.Edit8, f_.Edit9}) {
+        if (std::any_of(e->text().cbegin(), e->text().cend(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; }))
+            return "'" + e->toolTip().toStdString() + "' holds a control character";
+    }
     if (f_.Edit8->isEnabled() != f_.CheckBox1->isChecked() || f_.Edit9->isEnabled() != f_.CheckBox2->isChecked())
         return "a filter or transmit field's enabled state differs from its toggle";
     if (hand_.since())

@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionSlider>
@@ -62,6 +63,17 @@ void User::paste(const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
     key(Qt::Key_V, Qt::ControlModifier);
+}
+
+void User::drop(QWidget* field, const QString& text, int x)
+{
+    QMimeData data;
+    data.setText(text);
+    const QPoint at(x < 0 ? field->width() / 2 : x, field->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(field, &drop);
 }
 
 void User::retype(tk::Edit* field, const QString& text)

@@ -34,6 +34,9 @@ public:
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);  // to the focus
     void type(const QString& text);  // to the focus
     void paste(const QString& text);  // Ctrl+V with text on the clipboard
+    // Drags text in from another program and drops it on field at x (its middle
+    // when negative); the focus stays where it is.
+    void drop(QWidget* field, const QString& text, int x = -1);
     void selectAll() { key(Qt::Key_A, Qt::ControlModifier); }
     void tab() { key(Qt::Key_Tab); }
     void backtab() { key(Qt::Key_Backtab, Qt::ShiftModifier); }

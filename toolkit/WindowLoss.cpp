@@ -1,0 +1,56 @@
+#include "toolkit/WindowLoss.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <xcb/xcb.h>
+
+namespace tk {
+namespace {
+
+void CloseLost(const QPointer<QWidget>& lost)
+{
+    // A modal dialog runs its own event loop; closing it ends that loop.
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == lost || !modal->close()) {
+            break;
+        }
+    }
+    if (lost != nullptr) {
+        lost->close();
+    }
+}
+
+class Filter : public QObject, public QAbstractNativeEventFilter {
+public:
+    using QObject::QObject;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override
+    {
+        if (type != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) {
+            return false;
+        }
+        // Qt forgets the id of a window it destroys itself before the
+        // notification comes back, so a match is someone else's doing.
+        const xcb_window_t window = static_cast<const xcb_destroy_notify_event_t*>(message)->window;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->internalWinId() == window) {
+                // Not from inside Qt's event dispatch: closing may run handlers.
+                QMetaObject::invokeMethod(
+                    qApp, [lost = QPointer<QWidget>(widget)] { CloseLost(lost); }, Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void CloseWindowsDestroyedByOthers(QCoreApplication& app) { app.installNativeEventFilter(new Filter(&app)); }
+
+}  // namespace tk
