@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The real program in a real Wayland session (run through scripts/with-sway on
+# a 1280x1024 output), natively and under XWayland: the window is a floating
+# xdg-shell (or XWayland) window of exactly the client size with the Japanese
+# caption, it draws the same pixels on both, says nothing on start, and the
+# Quit button and the compositor's close both end it with exit code 0.
+# Leaves screenshots in SHOTS for a person to look at.
+# Usage: window_test.sh PROGRAM POINTER SHOTS_DIR  (under scripts/with-sway -pointer POINTER)
+set -euo pipefail
+program=$1 pointer=$2 shots=$3
+caption='むにゃこカラーピッカー'
+mkdir -p "$shots"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+log=$(mktemp)
+pid=
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -f "$log"; }
+trap cleanup EXIT
+
+# The program's window as sway sees it, one JSON object, or nothing.
+view() {
+    swaymsg -t get_tree | jq -c --argjson pid "$pid" \
+        'first(.. | objects | select(.pid? == $pid and (.type == "con" or .type == "floating_con")))'
+}
+
+# Starts the program on Qt platform PLATFORM; sets pid and window (the view).
+start() {
+    QT_QPA_PLATFORM=$1 "$program" >"$log" 2>&1 & pid=$!
+    for _ in $(seq 100); do
+        window=$(view)
+        [ -n "$window" ] && [ "$(jq '.geometry.width' <<<"$window")" != 0 ] && return 0
+        sleep 0.1
+    done
+    echo "FAIL: no window on $1"; cat "$log"; exit 1
+}
+fact() { jq -r "$1" <<<"$window"; }
+
+# Waits up to 5 s for the program to end; sets status to its exit code, or "running".
+finish() {
+    status=running
+    for _ in $(seq 50); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            status=0
+            wait "$pid" || status=$?
+            pid=
+            return
+        fi
+        sleep 0.1
+    done
+}
+
+# The client area on the output: the container's place plus the window's place in it.
+area() { fact '"\(.rect.x + .window_rect.x),\(.rect.y + .window_rect.y) \(.geometry.width)x\(.geometry.height)"'; }
+
+check_window() {
+    local platform=$1 shell=$2
+    [ "$(fact .shell)" = "$shell" ] || fail "$platform: shell $(fact .shell), want $shell"
+    [ "$(fact .type)" = floating_con ] || fail "$platform: a tiled window, want a floating one"
+    [ "$(fact '"\(.geometry.width)x\(.geometry.height)"')" = 536x195 ] ||
+        fail "$platform: size $(fact '"\(.geometry.width)x\(.geometry.height)"'), want 536x195"
+    [ "$(fact .name)" = "$caption" ] || fail "$platform: caption '$(fact .name)', want '$caption'"
+}
+
+# The pointer waits in the corner, off every window and out of the shots.
+park() { "$pointer" move 0 0; }
+
+# Natively.
+park
+start wayland
+check_window wayland xdg_shell
+grim -g "$(area)" "$shots/wayland-window.png" || fail "no screenshot natively"
+[ ! -s "$log" ] || fail "natively the program printed: $(head -c 500 "$log")"
+# The Quit button, clicked with a pointer as a person would.
+read -r left top < <(fact '"\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y)"')
+"$pointer" move $((left + 60)) $((top + 172)) click
+finish
+[ "$status" = 0 ] || fail "Quit natively gave '$status', want exit code 0"
+park
+
+# The same program under XWayland draws exactly the same pixels.
+start xcb
+check_window xcb xwayland
+# The first frame may still be on its way.
+for _ in $(seq 50); do
+    grim -g "$(area)" "$shots/xwayland-window.png" || fail "no screenshot under XWayland"
+    differing=$(compare -metric AE "$shots/wayland-window.png" "$shots/xwayland-window.png" null: 2>&1 || true)
+    [ "$differing" = 0 ] && break
+    sleep 0.1
+done
+[ "$differing" = 0 ] || fail "natively and under XWayland $differing pixels differ"
+swaymsg "[pid=$pid] kill" >/dev/null
+finish
+[ "$status" = 0 ] || fail "closing under XWayland gave '$status', want exit code 0"
+
+# The compositor's close ends the native window too.
+start wayland
+swaymsg "[pid=$pid] kill" >/dev/null
+finish
+[ "$status" = 0 ] || fail "closing natively gave '$status', want exit code 0"
+
+if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; exit 1; fi
+echo "Wayland window checks passed"
