@@ -2,12 +2,13 @@
 # The real program in a real Wayland session (run through scripts/with-sway on
 # a 1280x1024 output), natively and under XWayland: the window is a floating
 # xdg-shell (or XWayland) window of exactly the client size with the Japanese
-# caption, it draws the same pixels on both, says nothing on start, and the
+# caption, natively its app_id names the desktop entry, it draws the same pixels on both, says nothing on start, and the
 # Quit button and the compositor's close both end it with exit code 0.
 # Leaves screenshots in SHOTS for a person to look at.
-# Usage: window_test.sh PROGRAM POINTER SHOTS_DIR  (under scripts/with-sway -pointer POINTER)
+# Usage: window_test.sh PROGRAM POINTER SHOTS_DIR DESKTOP_ENTRY
+#        (under scripts/with-sway -pointer POINTER)
 set -euo pipefail
-program=$1 pointer=$2 shots=$3
+program=$1 pointer=$2 shots=$3 entry=$4
 caption='むにゃこカラーピッカー'
 mkdir -p "$shots"
 failures=0
@@ -69,6 +70,9 @@ park() { "$pointer" move 0 0; }
 park
 start wayland
 check_window wayland xdg_shell
+# Docks find the menu entry, its icon and name by the app_id.
+id=$(basename "$entry" .desktop)
+[ "$(fact .app_id)" = "$id" ] || fail "app_id '$(fact .app_id)', want the desktop entry's id '$id'"
 grim -g "$(area)" "$shots/wayland-window.png" || fail "no screenshot natively"
 [ ! -s "$log" ] || fail "natively the program printed: $(head -c 500 "$log")"
 # The Quit button, clicked with a pointer as a person would.
@@ -81,6 +85,8 @@ park
 # The same program under XWayland draws exactly the same pixels.
 start xcb
 check_window xcb xwayland
+class=$(fact .window_properties.class)
+[ "$class" = "$(sed -n 's/^StartupWMClass=//p' "$entry")" ] || fail "XWayland: class '$class' is not the desktop entry's"
 # The first frame may still be on its way.
 for _ in $(seq 50); do
     grim -g "$(area)" "$shots/xwayland-window.png" || fail "no screenshot under XWayland"
