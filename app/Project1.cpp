@@ -16,6 +16,7 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral(PACKAGE_APP_ID));
     tk::InstallFonts();
     tk::InstallToolkit(application);
+    tk::InstallQtTranslations(application);
 
     TForm1 form;
     Form1 = &form;

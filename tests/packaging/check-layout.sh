@@ -58,7 +58,7 @@ for package in fonts-ipafont-gothic libqt6widgets6 libqt6gui6 libqt6core6 libxcb
     tr ',' '\n' <<<"$depends" | grep -q "^ *$package\( \|$\)" || fail "Depends lacks $package: $depends"
 done
 recommends=$(dpkg-deb --field "$deb" Recommends)
-for package in qt6-wayland; do
+for package in qt6-wayland qt6-translations-l10n; do
     tr ',' '\n' <<<"$recommends" | grep -q "^ *$package\( \|$\)" || fail "Recommends lacks $package: $recommends"
 done
 [ "$(dpkg-deb --field "$deb" Section)" = graphics ] || fail "Section is not graphics"

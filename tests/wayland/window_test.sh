@@ -2,13 +2,15 @@
 # The real program in a real Wayland session (run through scripts/with-sway on
 # a 1280x1024 output), natively and under XWayland: the window is a floating
 # xdg-shell (or XWayland) window of exactly the client size with the Japanese
-# caption, natively its app_id names the desktop entry, it draws the same pixels on both, says nothing on start, and the
-# Quit button and the compositor's close both end it with exit code 0.
+# caption, named after the desktop entry (app_id natively, class under
+# XWayland); it draws the same pixels on both and says nothing on start; its
+# colour dialog speaks the user's language; the Quit button and the
+# compositor's close both end it with exit code 0.
 # Leaves screenshots in SHOTS for a person to look at.
-# Usage: window_test.sh PROGRAM POINTER SHOTS_DIR DESKTOP_ENTRY
+# Usage: window_test.sh PROGRAM POINTER PICKER_POINTS SHOTS_DIR DESKTOP_ENTRY
 #        (under scripts/with-sway -pointer POINTER)
 set -euo pipefail
-program=$1 pointer=$2 shots=$3 entry=$4
+program=$1 pointer=$2 points=$3 shots=$4 entry=$5
 caption='むにゃこカラーピッカー'
 mkdir -p "$shots"
 failures=0
@@ -19,21 +21,30 @@ pid=
 cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -f "$log"; }
 trap cleanup EXIT
 
-# The program's window as sway sees it, one JSON object, or nothing.
+eval "$(QT_QPA_PLATFORM=offscreen "$points" 0 2>/dev/null)"
+
+# The program's window named NAME as sway sees it, one JSON object, or nothing.
 view() {
-    swaymsg -t get_tree | jq -c --argjson pid "$pid" \
-        'first(.. | objects | select(.pid? == $pid and (.type == "con" or .type == "floating_con")))'
+    swaymsg -t get_tree | jq -c --argjson pid "$pid" --arg name "$1" \
+        'first(.. | objects | select(.pid? == $pid and .name == $name and (.type == "con" or .type == "floating_con")))'
 }
 
-# Starts the program on Qt platform PLATFORM; sets pid and window (the view).
-start() {
-    QT_QPA_PLATFORM=$1 "$program" >"$log" 2>&1 & pid=$!
+# Waits up to 10 s for the window named NAME to show; sets window (the view).
+await() {
     for _ in $(seq 100); do
-        window=$(view)
+        window=$(view "$1")
         [ -n "$window" ] && [ "$(jq '.geometry.width' <<<"$window")" != 0 ] && return 0
         sleep 0.1
     done
-    echo "FAIL: no window on $1"; cat "$log"; exit 1
+    return 1
+}
+
+# Starts the program on Qt platform PLATFORM in language LANG (default C);
+# sets pid and window.
+start() {
+    env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="${2:-C}" QT_QPA_PLATFORM="$1" "$program" >"$log" 2>&1 &
+    pid=$!
+    await "$caption" || { echo "FAIL: no window on $1"; cat "$log"; exit 1; }
 }
 fact() { jq -r "$1" <<<"$window"; }
 
@@ -53,6 +64,14 @@ finish() {
 
 # The client area on the output: the container's place plus the window's place in it.
 area() { fact '"\(.rect.x + .window_rect.x),\(.rect.y + .window_rect.y) \(.geometry.width)x\(.geometry.height)"'; }
+# Clicks at client point X Y of the window.
+click() {
+    local left top
+    read -r left top < <(fact '"\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y)"')
+    "$pointer" move $((left + $1)) $((top + $2)) click
+}
+# The pointer waits in the corner, off every window and out of the shots.
+park() { "$pointer" move 0 0; }
 
 check_window() {
     local platform=$1 shell=$2
@@ -60,11 +79,7 @@ check_window() {
     [ "$(fact .type)" = floating_con ] || fail "$platform: a tiled window, want a floating one"
     [ "$(fact '"\(.geometry.width)x\(.geometry.height)"')" = 536x195 ] ||
         fail "$platform: size $(fact '"\(.geometry.width)x\(.geometry.height)"'), want 536x195"
-    [ "$(fact .name)" = "$caption" ] || fail "$platform: caption '$(fact .name)', want '$caption'"
 }
-
-# The pointer waits in the corner, off every window and out of the shots.
-park() { "$pointer" move 0 0; }
 
 # Natively.
 park
@@ -75,9 +90,7 @@ id=$(basename "$entry" .desktop)
 [ "$(fact .app_id)" = "$id" ] || fail "app_id '$(fact .app_id)', want the desktop entry's id '$id'"
 grim -g "$(area)" "$shots/wayland-window.png" || fail "no screenshot natively"
 [ ! -s "$log" ] || fail "natively the program printed: $(head -c 500 "$log")"
-# The Quit button, clicked with a pointer as a person would.
-read -r left top < <(fact '"\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y)"')
-"$pointer" move $((left + 60)) $((top + 172)) click
+click "$quit_x" "$quit_y"
 finish
 [ "$status" = 0 ] || fail "Quit natively gave '$status', want exit code 0"
 park
@@ -99,11 +112,24 @@ swaymsg "[pid=$pid] kill" >/dev/null
 finish
 [ "$status" = 0 ] || fail "closing under XWayland gave '$status', want exit code 0"
 
-# The compositor's close ends the native window too.
-start wayland
-swaymsg "[pid=$pid] kill" >/dev/null
-finish
-[ "$status" = 0 ] || fail "closing natively gave '$status', want exit code 0"
+# Qt's colour dialog in the desktop's language (Qt's own translation of its
+# title, followed by the program's name as Qt titles every window); the
+# window's caption stays as it is. Closing the dialog leaves the window; the
+# compositor's close then ends the program.
+for row in "ja_JP.UTF-8 色を選択 — $caption" "C Select Color — $caption"; do
+    read -r lang title <<<"$row"
+    start wayland "$lang"
+    click "$choose_x" "$choose_y"
+    if await "$title"; then
+        swaymsg "[con_id=$(fact .id)] kill" >/dev/null
+    else
+        fail "LANG=$lang: no colour dialog titled '$title'"
+    fi
+    await "$caption" || fail "LANG=$lang: the window is gone"
+    swaymsg "[pid=$pid] kill" >/dev/null
+    finish
+    [ "$status" = 0 ] || fail "LANG=$lang: closing natively gave '$status', want exit code 0"
+done
 
 if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; exit 1; fi
 echo "Wayland window checks passed"
