@@ -65,11 +65,22 @@ finish() {
 
 # The client area on the output: the container's place plus the window's place in it.
 area() { fact '"\(.rect.x + .window_rect.x),\(.rect.y + .window_rect.y) \(.geometry.width)x\(.geometry.height)"'; }
-# Clicks at client point X Y of the window.
+# Clicks the button at client point X Y of the window, once the button shows
+# the pointer over it: a press that comes before the window has taken in the
+# pointer's arrival is lost (seen right after the window maps). The pointer
+# must come from elsewhere (park), or the button never lights up.
 click() {
-    local left top
+    local left top x y area before
     read -r left top < <(fact '"\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y)"')
-    "$pointer" move $((left + $1)) $((top + $2)) click
+    x=$((left + $1)) y=$((top + $2))
+    area="$((x - 20)),$((y - 6)) 40x12"
+    before=$(grim -g "$area" -t ppm - | md5sum)
+    "$pointer" move "$x" "$y"
+    for _ in $(seq 50); do
+        [ "$(grim -g "$area" -t ppm - | md5sum)" != "$before" ] && break
+        sleep 0.1
+    done
+    "$pointer" click
 }
 # The pointer waits in the corner, off every window and out of the shots.
 park() { "$pointer" move 0 0; }
@@ -142,6 +153,7 @@ done
 # compositor's close then ends the program.
 for row in "ja_JP.UTF-8 色を選択 — $caption" "C Select Color — $caption"; do
     read -r lang title <<<"$row"
+    park
     start wayland "$lang"
     click "$choose_x" "$choose_y"
     if await "$title"; then
