@@ -185,8 +185,9 @@ TEST_F(EyedropperTest, UnderXWaylandThePortalsPickFillsTheDialogAndACancelOrFail
         }
         // Each pick named the dialog as the portal's parent and its own request.
         const QString parent = QStringLiteral("x11:%1").arg(shown->winId(), 0, 16);
-        EXPECT_EQ(portal.asked(), (QStringList {"pick " + parent + " povcolor1", "pick " + parent + " povcolor2",
-                                                "pick " + parent + " povcolor3", "pick " + parent + " povcolor4"}));
+        EXPECT_EQ(portal.asked(),
+                  (QStringList {"version", "pick " + parent + " povcolor1", "pick " + parent + " povcolor2",
+                                "pick " + parent + " povcolor3", "pick " + parent + " povcolor4"}));
         QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Ok), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.execute(), QColor(0, 0, 255));
@@ -264,7 +265,7 @@ TEST_F(EyedropperTest, WithoutAPortalThatPicksThereIsNoEyedropper)
         });
         EXPECT_EQ(dialog.execute(), std::nullopt);
         if (portal) {
-            EXPECT_EQ(portal->asked(), QStringList());
+            EXPECT_EQ(portal->asked(), QStringList {"version"});
         }
     }
 }

@@ -5,8 +5,8 @@
 // Each PickColor takes the next ANSWER: "r,g,b" (0..1 each) picks that colour,
 // "cancel" is a user who cancels (response 1), "fail" a failed pick (2),
 // "hold" never answers. Prints "ready" once it owns the portal's name, then
-// "pick <parent_window> <handle_token>" per PickColor and "close <handle>"
-// per Request.Close.
+// "version" per read of its version, "pick <parent_window> <handle_token>"
+// per PickColor ("-" for no parent) and "close <handle>" per Request.Close.
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -45,7 +45,11 @@ class Screenshot : public QObject {
     Q_PROPERTY(uint version READ version CONSTANT)
 public:
     Screenshot(uint version, QStringList answers) : version_(version), answers_(std::move(answers)) {}
-    uint version() const { return version_; }
+    uint version() const
+    {
+        Say(QStringLiteral("version"));
+        return version_;
+    }
 
 public slots:
     QDBusObjectPath PickColor(const QString& parentWindow, const QVariantMap& options, const QDBusMessage& call)
