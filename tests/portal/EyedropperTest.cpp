@@ -9,6 +9,7 @@
 #include "ui/Unit1.h"
 
 #include <QColorDialog>
+#include <QDBusConnection>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QProcess>
@@ -268,6 +269,25 @@ TEST_F(EyedropperTest, WithoutAPortalThatPicksThereIsNoEyedropper)
             EXPECT_EQ(portal->asked(), QStringList {"version"});
         }
     }
+}
+
+// Run alone with --no-session-bus (desktop.eyedropper.no_bus).
+TEST_F(EyedropperTest, WithoutASessionBusThereIsNoEyedropper)
+{
+    if (qgetenv("DBUS_SESSION_BUS_ADDRESS") != "unix:path=/nonexistent/bus") {
+        GTEST_SKIP() << "needs --no-session-bus";
+    }
+    ASSERT_FALSE(QDBusConnection::sessionBus().isConnected());
+    Session("wayland-1");
+    tk::ColorDialog dialog(&owner);
+    OnDialog([&](QColorDialog* shown) {
+        ASSERT_TRUE(Settled(dialog));
+        EXPECT_EQ(dialog.eyedropper(), Eyedropper::None);
+        for (const QPushButton* button : PickButtons(shown)) {
+            EXPECT_FALSE(button->isVisible());
+        }
+    });
+    EXPECT_EQ(dialog.execute(), std::nullopt);
 }
 
 TEST_F(EyedropperTest, OnX11QtsOwnPickerStaysAndNoPortalIsAsked)
