@@ -22,6 +22,7 @@
 #include <ostream>
 
 void PrintTo(const QColor& colour, std::ostream* out) { *out << colour.name().toStdString(); }
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace tk {
 void PrintTo(ColorDialog::Eyedropper eyedropper, std::ostream* out)
@@ -153,7 +154,7 @@ protected:
 TEST_F(EyedropperTest, UnderXWaylandThePortalsPickFillsTheDialogAndACancelOrFailureLeavesIt)
 {
     Session("wayland-1");
-    StandIn portal({"0.2,0.4,0.6", "cancel", "fail", "0,0,1"});
+    StandIn portal({"0.2,0.4,0.6", "cancel", "fail", "none", "0.1,0.1", "0,0,1"});
     tk::ColorDialog dialog(&owner);
 
     // colour in the dialog after each pick, in the stand-in's order of answers
@@ -162,6 +163,8 @@ TEST_F(EyedropperTest, UnderXWaylandThePortalsPickFillsTheDialogAndACancelOrFail
         QColor(51, 102, 153),  // picked
         QColor(51, 102, 153),  // cancelled: unchanged
         QColor(51, 102, 153),  // failed: unchanged
+        QColor(51, 102, 153),  // success without a colour: unchanged
+        QColor(51, 102, 153),  // a colour of two components: unchanged
         QColor(0, 0, 255),     // picked
     };
     // clang-format on
@@ -186,9 +189,11 @@ TEST_F(EyedropperTest, UnderXWaylandThePortalsPickFillsTheDialogAndACancelOrFail
         }
         // Each pick named the dialog as the portal's parent and its own request.
         const QString parent = QStringLiteral("x11:%1").arg(shown->winId(), 0, 16);
-        EXPECT_EQ(portal.asked(),
-                  (QStringList {"version", "pick " + parent + " povcolor1", "pick " + parent + " povcolor2",
-                                "pick " + parent + " povcolor3", "pick " + parent + " povcolor4"}));
+        QStringList picks {"version"};
+        for (int request = 1; request <= step; ++request) {
+            picks << QStringLiteral("pick %1 povcolor%2").arg(parent).arg(request);
+        }
+        EXPECT_EQ(portal.asked(), picks);
         QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Ok), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.execute(), QColor(0, 0, 255));

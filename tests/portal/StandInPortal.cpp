@@ -2,9 +2,10 @@
 //
 //   stand-in-portal [--version N] ANSWER...
 //
-// Each PickColor takes the next ANSWER: "r,g,b" (0..1 each) picks that colour,
-// "cancel" is a user who cancels (response 1), "fail" a failed pick (2),
-// "hold" never answers. Prints "ready" once it owns the portal's name, then
+// Each PickColor takes the next ANSWER: "r,g,b" (0..1 each) picks that colour
+// (any other count of numbers is sent as a colour of that many), "none" is a
+// success without a colour, "cancel" a user who cancels (response 1), "fail"
+// a failed pick (2), "hold" never answers. Prints "ready" once it owns the portal's name, then
 // "version" per read of its version, "pick <parent_window> <handle_token>"
 // per PickColor ("-" for no parent) and "close <handle>" per Request.Close.
 
@@ -74,14 +75,19 @@ private:
     {
         uint code = 2;
         QVariantMap results;
-        const QStringList rgb = answer.split(QLatin1Char(','));
+        bool number = false;
+        answer.section(QLatin1Char(','), 0, 0).toDouble(&number);
         if (answer == QLatin1String("cancel")) {
             code = 1;
-        } else if (rgb.size() == 3) {
+        } else if (answer == QLatin1String("none")) {
+            code = 0;
+        } else if (number || answer.startsWith(QLatin1String("nan"))) {
             code = 0;
             QDBusArgument colour;
             colour.beginStructure();
-            colour << rgb[0].toDouble() << rgb[1].toDouble() << rgb[2].toDouble();
+            for (const QString& component : answer.split(QLatin1Char(','))) {
+                colour << component.toDouble();
+            }
             colour.endStructure();
             results.insert(QStringLiteral("color"), QVariant::fromValue(colour));
         }
