@@ -3,12 +3,14 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/ClipboardKeeper.h"
+#include "toolkit/WaylandStartup.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    tk::PrepareWayland();
     QApplication application(argc, argv);
     // The title of the error box and the task bar: the window's caption.
     QApplication::setApplicationDisplayName(QStringLiteral("むにゃこカラーピッカー"));

@@ -3,9 +3,10 @@
 # a 1280x1024 output), natively and under XWayland: the window is a floating
 # xdg-shell (or XWayland) window of exactly the client size with the Japanese
 # caption, named after the desktop entry (app_id natively, class under
-# XWayland); it draws the same pixels on both and says nothing on start; its
-# colour dialog speaks the user's language; the Quit button and the
-# compositor's close both end it with exit code 0.
+# XWayland); it draws the same pixels on both and says nothing on start;
+# natively it loads no GL driver unless the user asks Qt for one; its colour
+# dialog speaks the user's language; the Quit button and the compositor's
+# close both end it with exit code 0.
 # Leaves screenshots in SHOTS for a person to look at.
 # Usage: window_test.sh PROGRAM POINTER PICKER_POINTS SHOTS_DIR DESKTOP_ENTRY
 #        (under scripts/with-sway -pointer POINTER)
@@ -39,10 +40,10 @@ await() {
     return 1
 }
 
-# Starts the program on Qt platform PLATFORM in language LANG (default C);
-# sets pid and window.
+# Starts the program on Qt platform PLATFORM in language LANG (default C),
+# with further VARIABLE=VALUE settings; sets pid and window.
 start() {
-    env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="${2:-C}" QT_QPA_PLATFORM="$1" "$program" >"$log" 2>&1 &
+    env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="${2:-C}" QT_QPA_PLATFORM="$1" "${@:3}" "$program" >"$log" 2>&1 &
     pid=$!
     await "$caption" || { echo "FAIL: no window on $1"; cat "$log"; exit 1; }
 }
@@ -90,6 +91,8 @@ id=$(basename "$entry" .desktop)
 [ "$(fact .app_id)" = "$id" ] || fail "app_id '$(fact .app_id)', want the desktop entry's id '$id'"
 grim -g "$(area)" "$shots/wayland-window.png" || fail "no screenshot natively"
 [ ! -s "$log" ] || fail "natively the program printed: $(head -c 500 "$log")"
+# sway draws the title bar; Qt draws none of its own.
+[ "$(fact .border)" = normal ] || fail "sway draws border '$(fact .border)', want its title bar"
 click "$quit_x" "$quit_y"
 finish
 [ "$status" = 0 ] || fail "Quit natively gave '$status', want exit code 0"
@@ -111,6 +114,27 @@ done
 swaymsg "[pid=$pid] kill" >/dev/null
 finish
 [ "$status" = 0 ] || fail "closing under XWayland gave '$status', want exit code 0"
+
+# The window is drawn into shared memory; a GL driver (a vendor EGL or GLX
+# library, a DRI driver, LLVM for software GL) is loaded only when the user
+# asks Qt for GL buffers or for Qt's own title bars.
+gl_driver() { grep -cE '/(libEGL_|libGLX_)[^/]*$|/dri/|/libLLVM' "/proc/$pid/maps" || true; }
+# what the user set                                     GL driver loaded
+rows=(
+    "-                                                  no"
+    "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=wayland-egl   yes"
+    "QT_WAYLAND_DISABLE_WINDOWDECORATION=0              yes"
+)
+for row in "${rows[@]}"; do
+    read -r setting want <<<"$row"
+    if [ "$setting" = - ]; then start wayland; else start wayland C "$setting"; fi
+    got=no
+    [ "$(gl_driver)" = 0 ] || got=yes
+    [ "$got" = "$want" ] || fail "with $setting a GL driver loaded: $got, want $want"
+    [ ! -s "$log" ] || fail "with $setting the program printed: $(head -c 500 "$log")"
+    swaymsg "[pid=$pid] kill" >/dev/null
+    finish
+done
 
 # Qt's colour dialog in the desktop's language (Qt's own translation of its
 # title, followed by the program's name as Qt titles every window); the
