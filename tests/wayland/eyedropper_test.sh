@@ -148,7 +148,22 @@ for platform in xcb wayland; do
     done
     [ "$text" = 'color rgb<0.2, 0.4, 0.6>' ] || fail "$platform: the rows give '$text', want 'color rgb<0.2, 0.4, 0.6>'"
 
-    kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
+    # Under XWayland Quit, so that a sanitizer build checks the exit too.
+    # Natively Qt 6.4's Wayland plugin leaves its clipboard data and protocol
+    # objects behind at exit, which a sanitizer build would blame on us.
+    if [ "$platform" = wayland ]; then
+        kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
+        kill "$portal"; wait "$portal" 2>/dev/null || true; portal=
+        continue
+    fi
+    click "$quit_x" "$quit_y"
+    status=running
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || { status=0; wait "$pid" || status=$?; break; }
+        sleep 0.1
+    done
+    [ "$status" = 0 ] || { fail "$platform: Quit gave '$status', want exit code 0"; cat "$work/log"; kill "$pid" 2>/dev/null || true; }
+    pid=
     kill "$portal"; wait "$portal" 2>/dev/null || true; portal=
 done
 
