@@ -345,6 +345,24 @@ TEST_F(EyedropperTest, ClosingTheDialogWithdrawsAPickInProgress)
     EXPECT_EQ(dialog.execute(), QColor(51, 102, 153));
 }
 
+// The start is measured: the portal is asked when the dialog is first built.
+TEST_F(EyedropperTest, ThePortalIsAskedNothingUntilTheDialogFirstOpens)
+{
+    Session("wayland-1");
+    StandIn portal({});
+    TForm1 form;
+    probe::ShowActive(form);
+    OnDialog([&](QColorDialog*) {
+        ASSERT_TRUE(Settled(*form.ColorDialog1));
+        EXPECT_EQ(form.ColorDialog1->eyedropper(), Eyedropper::Portal);
+    });
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    // Asked once, by the dialog: a question sent at start would have been
+    // answered long before the dialog's.
+    EXPECT_TRUE(portal.waitFor(QStringLiteral("version")));
+    EXPECT_EQ(portal.asked(), QStringList {"version"});
+}
+
 TEST_F(EyedropperTest, APickedColourReachesTheRowsWhenAccepted)
 {
     Session("wayland-1");
