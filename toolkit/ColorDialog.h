@@ -3,15 +3,22 @@
 // It keeps one colour of its own: the colour last accepted in it, black at
 // first. execute() opens it modal in its basic form on that colour, placed on
 // the owner's screen, centred across with a third of the free height above.
+//
+// On a Wayland desktop (natively or through XWayland) Qt's eyedropper cannot
+// see the screen, so the dialog's "Pick Screen Color" asks the desktop portal
+// instead, and is shown only once the portal says it offers the pick.
 
 #include <QColor>
 #include <QObject>
 #include <optional>
 
 class QColorDialog;
+class QPushButton;
 class QWidget;
 
 namespace tk {
+
+class ScreenColorPortal;
 
 class ColorDialog : public QObject {
     Q_OBJECT
@@ -23,11 +30,20 @@ public:
     std::optional<QColor> execute();
     QColorDialog* dialog() const { return dialog_; }  // nullptr until first opened
 
+    // The eyedropper the dialog offers: Qt's own, the portal's, none, or not
+    // known yet while the portal is being asked.
+    enum class Eyedropper { Qt, Asking, Portal, None };
+    Eyedropper eyedropper() const { return eyedropper_; }
+
 private:
     void place();
+    void pickThroughPortal();
 
     QWidget* owner_;
     QColorDialog* dialog_ = nullptr;
+    QPushButton* pickButton_ = nullptr;
+    ScreenColorPortal* portal_ = nullptr;
+    Eyedropper eyedropper_ = Eyedropper::Qt;
     QColor color_ = Qt::black;
 };
 

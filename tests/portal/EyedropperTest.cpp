@@ -1,0 +1,385 @@
+// The colour dialog's eyedropper as the session decides it: an X client given
+// WAYLAND_DISPLAY is what an XWayland client is, and the stand-in portal on
+// the tests' private bus answers PickColor as a desktop's portal does.
+
+#include "../toolkit/Support.h"
+
+#include "toolkit/ColorDialog.h"
+#include "toolkit/Edit.h"
+#include "ui/Unit1.h"
+
+#include <QColorDialog>
+#include <QDBusConnection>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+void PrintTo(const QColor& colour, std::ostream* out) { *out << colour.name().toStdString(); }
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace tk {
+void PrintTo(ColorDialog::Eyedropper eyedropper, std::ostream* out)
+{
+    const char* names[] = {"Qt", "Asking", "Portal", "None"};
+    *out << names[static_cast<int>(eyedropper)];
+}
+}  // namespace tk
+
+namespace {
+
+using Eyedropper = tk::ColorDialog::Eyedropper;
+
+// The stand-in portal for as long as it lives, and what it was asked.
+class StandIn {
+public:
+    explicit StandIn(const QStringList& arguments)
+    {
+        process_.start(QStringLiteral(STAND_IN_PORTAL), arguments);
+        EXPECT_TRUE(waitFor(QStringLiteral("ready"))) << "the stand-in portal did not start";
+    }
+    ~StandIn()
+    {
+        process_.terminate();
+        process_.waitForFinished();
+    }
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+
+    // Its lines after "ready", as far as it has printed them.
+    QStringList asked()
+    {
+        read();
+        return lines_.mid(1);
+    }
+    bool waitFor(const QString& start)
+    {
+        return QTest::qWaitFor([&] {
+            read();
+            return std::any_of(lines_.begin(), lines_.end(), [&](const QString& l) { return l.startsWith(start); });
+        });
+    }
+
+private:
+    void read()
+    {
+        while (process_.canReadLine()) {
+            lines_ << QString::fromUtf8(process_.readLine()).trimmed();
+        }
+    }
+
+    QProcess process_;
+    QStringList lines_;
+};
+
+// The session the program finds itself in: X11 unless given a Wayland display
+// or a Wayland login.
+void Session(const char* waylandDisplay, const char* sessionType = nullptr)
+{
+    if (waylandDisplay != nullptr) {
+        qputenv("WAYLAND_DISPLAY", waylandDisplay);
+    } else {
+        qunsetenv("WAYLAND_DISPLAY");
+    }
+    if (sessionType != nullptr) {
+        qputenv("XDG_SESSION_TYPE", sessionType);
+    } else {
+        qunsetenv("XDG_SESSION_TYPE");
+    }
+}
+
+QList<QPushButton*> PickButtons(const QColorDialog* dialog)
+{
+    QList<QPushButton*> found;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() == QColorDialog::tr("&Pick Screen Color")) {
+            found << button;
+        }
+    }
+    return found;
+}
+
+bool Settled(const tk::ColorDialog& dialog)
+{
+    return QTest::qWaitFor([&] { return dialog.eyedropper() != Eyedropper::Asking; });
+}
+
+// Calls look on the colour dialog once it runs modal; closes it should look
+// stop early on a failed check.
+void OnDialog(std::function<void(QColorDialog*)> look)
+{
+    probe::OnNextModal([look = std::move(look)](QWidget* widget) {
+        auto* shown = qobject_cast<QColorDialog*>(widget);
+        if (shown == nullptr) {
+            ADD_FAILURE() << "the modal widget is no colour dialog";
+        } else {
+            look(shown);
+        }
+        if (widget->isVisible()) {
+            widget->close();
+        }
+    });
+}
+
+QPushButton* OkOrCancel(const QColorDialog* dialog, QDialogButtonBox::StandardButton which)
+{
+    return dialog->findChild<QDialogButtonBox*>()->button(which);
+}
+
+class EyedropperTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        owner.setGeometry(100, 100, 536, 195);
+        probe::ShowActive(owner);
+    }
+    void TearDown() override { Session(nullptr); }
+
+    // Clicks the eyedropper and waits until its pick has ended.
+    static void pick(QPushButton* button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }));
+    }
+
+    QWidget owner;
+};
+
+TEST_F(EyedropperTest, UnderXWaylandThePortalsPickFillsTheDialogAndACancelOrFailureLeavesIt)
+{
+    Session("wayland-1");
+    StandIn portal({"0.2,0.4,0.6", "cancel", "fail", "none", "0.1,0.1", "0,0,1"});
+    tk::ColorDialog dialog(&owner);
+
+    // colour in the dialog after each pick, in the stand-in's order of answers
+    // clang-format off
+    const QColor after[] = {
+        QColor(51, 102, 153),  // picked
+        QColor(51, 102, 153),  // cancelled: unchanged
+        QColor(51, 102, 153),  // failed: unchanged
+        QColor(51, 102, 153),  // success without a colour: unchanged
+        QColor(51, 102, 153),  // a colour of two components: unchanged
+        QColor(0, 0, 255),     // picked
+    };
+    // clang-format on
+    OnDialog([&](QColorDialog* shown) {
+        ASSERT_TRUE(Settled(dialog));
+        EXPECT_EQ(dialog.eyedropper(), Eyedropper::Portal);
+        // Qt's own button, its X11 grab swapped for the portal; the line
+        // under it that follows Qt's grab is gone.
+        const QList<QPushButton*> buttons = PickButtons(shown);
+        ASSERT_EQ(buttons.size(), 1);
+        QPushButton* eyedropper = buttons.front();
+        EXPECT_TRUE(eyedropper->isVisible());
+        for (const QLabel* label : shown->findChildren<QLabel*>()) {
+            EXPECT_FALSE(label->isVisible() && label->text() == QLatin1String("\n"));
+        }
+        int step = 0;
+        for (const QColor& colour : after) {
+            SCOPED_TRACE(step++);
+            pick(eyedropper);
+            EXPECT_EQ(shown->currentColor(), colour);
+            EXPECT_TRUE(OkOrCancel(shown, QDialogButtonBox::Ok)->isEnabled());
+        }
+        // Each pick named the dialog as the portal's parent and its own request.
+        const QString parent = QStringLiteral("x11:%1").arg(shown->winId(), 0, 16);
+        QStringList picks {"version"};
+        for (int request = 1; request <= step; ++request) {
+            picks << QStringLiteral("pick %1 povcolor%2").arg(parent).arg(request);
+        }
+        EXPECT_EQ(portal.asked(), picks);
+        QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.execute(), QColor(0, 0, 255));
+}
+
+TEST_F(EyedropperTest, PickedComponentsAreRoundedToTheNearestByte)
+{
+    Session("wayland-1");
+    struct Row {
+        const char* answer;
+        QColor colour;
+    };
+    // portal's 0..1 components, the dialog's bytes
+    // clang-format off
+    const Row rows[] = {
+        {"0.5,0.498,0.502",          QColor(128, 127, 128)},  // 127.5, 126.99, 128.01
+        {"0.00196,0.00197,0",        QColor(0, 1, 0)},        // 0.4998, 0.5024
+        {"1,0.996,0.99999",          QColor(255, 254, 255)},  // 253.98, 254.997
+        {"0.0039215686,0.25,0.75",   QColor(1, 64, 191)},     // 1, 63.75, 191.25
+        {"1.5,-0.25,nan",            QColor(255, 0, 0)},      // outside 0..1 held to it
+    };
+    // clang-format on
+    QStringList answers;
+    for (const Row& row : rows) {
+        answers << QString::fromLatin1(row.answer);
+    }
+    StandIn portal(answers);
+    tk::ColorDialog dialog(&owner);
+    OnDialog([&](QColorDialog* shown) {
+        ASSERT_TRUE(Settled(dialog));
+        ASSERT_EQ(PickButtons(shown).size(), 1);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.answer);
+            // From a colour no row gives, so each row must set all three.
+            shown->setCurrentColor(QColor(9, 9, 9));
+            pick(PickButtons(shown).front());
+            EXPECT_EQ(shown->currentColor(), row.colour);
+        }
+        QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.execute(), std::nullopt);
+}
+
+TEST_F(EyedropperTest, WithoutAPortalThatPicksThereIsNoEyedropper)
+{
+    struct Row {
+        const char* name;
+        const char* waylandDisplay;
+        const char* sessionType;
+        QStringList portal;  // empty: none on the bus
+    };
+    // case, WAYLAND_DISPLAY, XDG_SESSION_TYPE, stand-in portal's arguments
+    // clang-format off
+    const Row rows[] = {
+        {"no portal on the bus",        "wayland-1", nullptr,   {}},
+        {"a portal without PickColor",  "wayland-1", nullptr,   {"--version", "1", "0.2,0.4,0.6"}},
+        {"Wayland login, no portal",    nullptr,     "wayland", {}},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Session(row.waylandDisplay, row.sessionType);
+        std::unique_ptr<StandIn> portal;
+        if (!row.portal.isEmpty()) {
+            portal = std::make_unique<StandIn>(row.portal);
+        }
+        tk::ColorDialog dialog(&owner);
+        OnDialog([&](QColorDialog* shown) {
+            ASSERT_TRUE(Settled(dialog));
+            EXPECT_EQ(dialog.eyedropper(), Eyedropper::None);
+            for (const QPushButton* button : PickButtons(shown)) {
+                EXPECT_FALSE(button->isVisible());
+            }
+            QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        EXPECT_EQ(dialog.execute(), std::nullopt);
+        if (portal) {
+            EXPECT_EQ(portal->asked(), QStringList {"version"});
+        }
+    }
+}
+
+// Run alone with --no-session-bus (desktop.eyedropper.no_bus).
+TEST_F(EyedropperTest, WithoutASessionBusThereIsNoEyedropper)
+{
+    if (qgetenv("DBUS_SESSION_BUS_ADDRESS") != "unix:path=/nonexistent/bus") {
+        GTEST_SKIP() << "needs --no-session-bus";
+    }
+    ASSERT_FALSE(QDBusConnection::sessionBus().isConnected());
+    Session("wayland-1");
+    tk::ColorDialog dialog(&owner);
+    OnDialog([&](QColorDialog* shown) {
+        ASSERT_TRUE(Settled(dialog));
+        EXPECT_EQ(dialog.eyedropper(), Eyedropper::None);
+        for (const QPushButton* button : PickButtons(shown)) {
+            EXPECT_FALSE(button->isVisible());
+        }
+    });
+    EXPECT_EQ(dialog.execute(), std::nullopt);
+}
+
+TEST_F(EyedropperTest, OnX11QtsOwnPickerStaysAndNoPortalIsAsked)
+{
+    Session(nullptr);
+    StandIn portal({"0.2,0.4,0.6"});
+    tk::ColorDialog dialog(&owner);
+    OnDialog([&](QColorDialog* shown) {
+        EXPECT_EQ(dialog.eyedropper(), Eyedropper::Qt);
+        const QList<QPushButton*> buttons = PickButtons(shown);
+        ASSERT_EQ(buttons.size(), 1);
+        ASSERT_TRUE(buttons.front()->isVisible());
+        // Qt's grab holds the dialog's buttons until Escape ends it.
+        QTest::mouseClick(buttons.front(), Qt::LeftButton);
+        EXPECT_FALSE(OkOrCancel(shown, QDialogButtonBox::Ok)->isEnabled());
+        QTest::keyClick(shown, Qt::Key_Escape);
+        EXPECT_TRUE(OkOrCancel(shown, QDialogButtonBox::Ok)->isEnabled());
+        QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.execute(), std::nullopt);
+    EXPECT_EQ(portal.asked(), QStringList());
+}
+
+TEST_F(EyedropperTest, ClosingTheDialogWithdrawsAPickInProgress)
+{
+    Session("wayland-1");
+    StandIn portal({"hold", "0.2,0.4,0.6"});
+    tk::ColorDialog dialog(&owner);
+    OnDialog([&](QColorDialog* shown) {
+        ASSERT_TRUE(Settled(dialog));
+        QPushButton* eyedropper = PickButtons(shown).value(0);
+        ASSERT_NE(eyedropper, nullptr);
+        QTest::mouseClick(eyedropper, Qt::LeftButton);
+        EXPECT_FALSE(eyedropper->isEnabled());
+        EXPECT_TRUE(portal.waitFor(QStringLiteral("pick ")));
+        QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.execute(), std::nullopt);
+    EXPECT_TRUE(portal.waitFor(QStringLiteral("close /org/freedesktop/portal/desktop/request/")));
+
+    // Opened again, the eyedropper works as new.
+    OnDialog([&](QColorDialog* shown) {
+        QPushButton* eyedropper = PickButtons(shown).value(0);
+        ASSERT_NE(eyedropper, nullptr);
+        EXPECT_TRUE(eyedropper->isEnabled());
+        pick(eyedropper);
+        EXPECT_EQ(shown->currentColor(), QColor(51, 102, 153));
+        QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.execute(), QColor(51, 102, 153));
+}
+
+// The start is measured: the portal is asked when the dialog is first built.
+TEST_F(EyedropperTest, ThePortalIsAskedNothingUntilTheDialogFirstOpens)
+{
+    Session("wayland-1");
+    StandIn portal({});
+    TForm1 form;
+    probe::ShowActive(form);
+    OnDialog([&](QColorDialog*) {
+        ASSERT_TRUE(Settled(*form.ColorDialog1));
+        EXPECT_EQ(form.ColorDialog1->eyedropper(), Eyedropper::Portal);
+    });
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    // Asked once, by the dialog: a question sent at start would have been
+    // answered long before the dialog's.
+    EXPECT_TRUE(portal.waitFor(QStringLiteral("version")));
+    EXPECT_EQ(portal.asked(), QStringList {"version"});
+}
+
+TEST_F(EyedropperTest, APickedColourReachesTheRowsWhenAccepted)
+{
+    Session("wayland-1");
+    StandIn portal({"0.2,0.4,0.6"});
+    TForm1 form;
+    probe::ShowActive(form);
+    OnDialog([&](QColorDialog* shown) {
+        ASSERT_TRUE(Settled(*form.ColorDialog1));
+        QPushButton* eyedropper = PickButtons(shown).value(0);
+        ASSERT_NE(eyedropper, nullptr);
+        pick(eyedropper);
+        QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    EXPECT_EQ(form.Edit2->text(), QStringLiteral("51"));
+    EXPECT_EQ(form.Edit3->text(), QStringLiteral("102"));
+    EXPECT_EQ(form.Edit4->text(), QStringLiteral("153"));
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include "toolkit/ScreenColorPortal.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <cmath>
+
+namespace tk {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kScreenshot = QStringLiteral("org.freedesktop.portal.Screenshot");
+const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
+// A portal started on demand answers well within this; one that does not
+// answer at all must not leave the dialog waiting for ever.
+constexpr int kCallTimeoutMs = 10000;
+
+int Byte(double unit)
+{
+    if (!(unit > 0.0)) {
+        return 0;  // also NaN
+    }
+    return unit >= 1.0 ? 255 : static_cast<int>(std::lround(unit * 255.0));
+}
+
+// "color" as (ddd), each 0..1 rounded to the nearest byte, as Qt's own
+// picker reads the screen in bytes. Invalid when absent or malformed.
+QColor PortalColour(const QVariantMap& results)
+{
+    const QVariant value = results.value(QStringLiteral("color"));
+    if (value.metaType() != QMetaType::fromType<QDBusArgument>()) {
+        return {};
+    }
+    const auto argument = value.value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("(ddd)")) {
+        return {};
+    }
+    double r = 0;
+    double g = 0;
+    double b = 0;
+    argument.beginStructure();
+    argument >> r >> g >> b;
+    argument.endStructure();
+    return QColor(Byte(r), Byte(g), Byte(b));
+}
+
+}  // namespace
+
+ScreenColorPortal::ScreenColorPortal(QObject* parent) : QObject(parent) {}
+
+ScreenColorPortal::~ScreenColorPortal() { withdraw(); }
+
+void ScreenColorPortal::probe()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        emit offered(false);
+        return;
+    }
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << kScreenshot << QStringLiteral("version");
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(get, kCallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusMessage reply = call->reply();
+        uint version = 0;
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+            version = reply.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
+        }
+        emit offered(version >= 2);
+    });
+}
+
+void ScreenColorPortal::pick(const QString& parentWindow)
+{
+    withdraw();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        emit pickEnded();
+        return;
+    }
+    // The portal names the request after our bus name and this token.
+    // Listening there before asking means no answer can come too early.
+    const QString token = QStringLiteral("povcolor%1").arg(++serial_);
+    QString sender = bus.baseService().mid(1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    listen(QStringLiteral("%1/request/%2/%3").arg(kPath, sender, token));
+
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kScreenshot, QStringLiteral("PickColor"));
+    call << parentWindow << QVariantMap {{QStringLiteral("handle_token"), token}};
+    pending_ = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallTimeoutMs), this);
+    connect(pending_, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* watcher) {
+        watcher->deleteLater();
+        if (watcher != pending_) {
+            return;  // withdrawn meanwhile
+        }
+        pending_ = nullptr;
+        const QDBusMessage reply = watcher->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            end();
+            emit pickEnded();
+            return;
+        }
+        // Portals older than the handle_token option choose their own path.
+        const QString handle = reply.arguments().constFirst().value<QDBusObjectPath>().path();
+        if (!handle.isEmpty() && handle != request_) {
+            stopListening();
+            listen(handle);
+        }
+    });
+}
+
+void ScreenColorPortal::cancel()
+{
+    if (withdraw()) {
+        emit pickEnded();
+    }
+}
+
+bool ScreenColorPortal::withdraw()
+{
+    if (request_.isEmpty()) {
+        return false;
+    }
+    // Closes the portal's picker too; harmless if it has not opened yet.
+    QDBusConnection::sessionBus().send(
+        QDBusMessage::createMethodCall(kService, request_, kRequest, QStringLiteral("Close")));
+    end();
+    return true;
+}
+
+void ScreenColorPortal::respond(uint code, const QVariantMap& results)
+{
+    // 0 picked, 1 cancelled by the user, 2 failed.
+    const QColor colour = code == 0 ? PortalColour(results) : QColor();
+    end();
+    if (colour.isValid()) {
+        emit picked(colour);
+    }
+    emit pickEnded();
+}
+
+void ScreenColorPortal::listen(const QString& request)
+{
+    request_ = request;
+    QDBusConnection::sessionBus().connect(QString(), request_, kRequest, QStringLiteral("Response"), this,
+                                          SLOT(respond(uint, QVariantMap)));
+}
+
+void ScreenColorPortal::stopListening()
+{
+    QDBusConnection::sessionBus().disconnect(QString(), request_, kRequest, QStringLiteral("Response"), this,
+                                             SLOT(respond(uint, QVariantMap)));
+    request_.clear();
+}
+
+void ScreenColorPortal::end()
+{
+    pending_ = nullptr;
+    if (!request_.isEmpty()) {
+        stopListening();
+    }
+}
+
+}  // namespace tk
