@@ -1,6 +1,6 @@
 #pragma once
 // Owning handles for xcb replies and file descriptors, shared by the keeper,
-// the program's side of the hand-over (toolkit/ClipboardKeeper) and tests.
+// the program's side of the hand-over (HandOver.cpp) and tests.
 
 #include <unistd.h>
 

@@ -15,9 +15,8 @@ namespace tk {
 // The helper is looked for only beside the executable (the build tree) and
 // in ../libexec/povcolor relative to it (an installation). The call returns
 // once the helper owns the clipboard, or at the latest after
-// kHandOverTimeoutMs; it never waits for the helper to end.
+// keeper::kHandOverTimeoutMs; it never waits for the helper to end. The work
+// without Qt is keeper::HandOver (keeper/HandOver.h).
 void KeepClipboardAfterExit();
-
-inline constexpr int kHandOverTimeoutMs = 2000;
 
 }  // namespace tk
