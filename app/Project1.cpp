@@ -3,17 +3,22 @@
 
 #include "toolkit/Application.h"
 #include "toolkit/ClipboardKeeper.h"
+#include "toolkit/WaylandStartup.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    tk::PrepareWayland();
     QApplication application(argc, argv);
     // The title of the error box and the task bar: the window's caption.
     QApplication::setApplicationDisplayName(QStringLiteral("むにゃこカラーピッカー"));
+    // On Wayland the window's app_id: docks find the menu entry's icon and name by it.
+    QApplication::setDesktopFileName(QStringLiteral(PACKAGE_APP_ID));
     tk::InstallFonts();
     tk::InstallToolkit(application);
+    tk::InstallQtTranslations(application);
 
     TForm1 form;
     Form1 = &form;

@@ -5,12 +5,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QProxyStyle>
 #include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
+#include <QTranslator>
 
 #include <iterator>
 
@@ -194,6 +197,21 @@ void InstallToolkit(QApplication& app)
 {
     app.setStyle(new Style);
     app.installEventFilter(new Filter(&app));
+}
+
+void InstallQtTranslations(QApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    // QLocale() follows LANGUAGE, LC_ALL, LC_MESSAGES and LANG, in the user's order of preference.
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
+    // A right-to-left language's translation would mirror the window, its
+    // sliders included; it is laid out left to right in every language.
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 }  // namespace tk

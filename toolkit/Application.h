@@ -28,4 +28,10 @@ inline constexpr int kTooltipDurationMs = 2500;
 // Installs the style (tooltip timing, slider thumb) and the tooltip filter.
 void InstallToolkit(QApplication& app);
 
+// Qt's own texts (the colour dialog, the fields' context menu, the error box's
+// button) in the user's language, from Qt's translations where installed
+// (qt6-translations-l10n); English otherwise. Call before any widget is built.
+// The window's own texts are not translated.
+void InstallQtTranslations(QApplication& app);
+
 }  // namespace tk

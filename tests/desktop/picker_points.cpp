@@ -76,7 +76,7 @@ int main(int argc, char* argv[])
     } controls[] = {
         {"red", form.Edit2},       {"green", form.Edit3},    {"red_fraction", form.Edit5},
         {"blue_fraction", form.Edit7}, {"filter_box", form.CheckBox1}, {"filter", form.Edit8},
-        {"copy", form.Button2},    {"quit", form.Button3},
+        {"choose", form.Button1},  {"copy", form.Button2},    {"quit", form.Button3},
     };
     // clang-format on
     for (const auto& c : controls)

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The real program under a real X server (run through scripts/with-xvfb on a
 # 1280x1024 screen): the window maps at its client size, centred, fixed size,
-# with the Japanese caption; every way of closing it ends the program with
-# exit code 0. Leaves a screenshot in SHOTS for a person to look at.
-# Usage: window_test.sh PROGRAM SEND_DELETE SHOTS_DIR
+# with the Japanese caption and the class that the desktop entry names; every
+# way of closing it ends the program with exit code 0. Leaves a screenshot in
+# SHOTS for a person to look at.
+# Usage: window_test.sh PROGRAM SEND_DELETE SHOTS_DIR DESKTOP_ENTRY
 set -euo pipefail
-program=$1 send_delete=$2 shots=$3
+program=$1 send_delete=$2 shots=$3 entry=$4
 caption='むにゃこカラーピッカー'
 mkdir -p "$shots"
 failures=0
@@ -58,6 +59,10 @@ grep -q 'minimum size: 536 by 195' <<<"$hints" || fail "no minimum size hint 536
 grep -q 'maximum size: 536 by 195' <<<"$hints" || fail "no maximum size hint 536x195: $hints"
 name=$(xprop -id "$wid" -notype _NET_WM_NAME)
 grep -qF "\"$caption\"" <<<"$name" || fail "caption is $name"
+# Docks and task bars match the window to its menu entry by class.
+class=$(xprop -id "$wid" -notype WM_CLASS | sed -n 's/^WM_CLASS = "[^"]*", "\([^"]*\)"$/\1/p')
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$class" ] && [ "$class" = "$wm_class" ] || fail "class '$class', the desktop entry names '$wm_class'"
 sleep 0.3
 xwd -silent -id "$wid" | convert xwd:- "$shots/window.png" || fail "no screenshot"
 

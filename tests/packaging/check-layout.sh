@@ -44,6 +44,8 @@ grep -q '<svg' "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" || fail "
 [ "$(key 'Name\[ja\]')" = 'むにゃこカラーピッカー' ] || fail "Name[ja]=$(key 'Name\[ja\]')"
 [ -n "$(key Comment)" ] || fail "no Comment"
 key Categories | tr ';' '\n' | grep -qx Graphics || fail "Categories=$(key Categories)"
+# Qt names the X11 window's class after the program.
+[ "$(key StartupWMClass)" = "${exec_line%% *}" ] || fail "StartupWMClass=$(key StartupWMClass), Exec=$exec_line"
 
 metainfo=$root/usr/share/metainfo/$id.metainfo.xml
 grep -q "<id>$id</id>" "$metainfo" || fail "the AppStream id is not $id"
@@ -54,6 +56,10 @@ grep -q '<binary>povcolor</binary>' "$metainfo" || fail "the AppStream component
 depends=$(dpkg-deb --field "$deb" Depends)
 for package in fonts-ipafont-gothic libqt6widgets6 libqt6gui6 libqt6core6 libxcb1 libc6; do
     tr ',' '\n' <<<"$depends" | grep -q "^ *$package\( \|$\)" || fail "Depends lacks $package: $depends"
+done
+recommends=$(dpkg-deb --field "$deb" Recommends)
+for package in qt6-wayland qt6-translations-l10n; do
+    tr ',' '\n' <<<"$recommends" | grep -q "^ *$package\( \|$\)" || fail "Recommends lacks $package: $recommends"
 done
 [ "$(dpkg-deb --field "$deb" Section)" = graphics ] || fail "Section is not graphics"
 

@@ -1,0 +1,17 @@
+#pragma once
+// Start-up choices for Qt's Wayland platform, made before the application
+// object exists.
+
+namespace tk {
+
+// Qt 6.4's Wayland plugin loads EGL and the system's GL driver when it shows
+// the first window, only to ask whether it may draw its own title bar, though
+// the window is drawn into shared memory and never with GL: 50 MB more
+// resident and twice the time to the first frame. Where the compositor draws
+// title bars itself (it offers xdg-decoration: sway and other wlroots
+// compositors, KDE), Qt's own would never show, so Qt is told not to ask.
+// Elsewhere (GNOME, weston) Qt needs the answer to draw the title bar, and
+// nothing changes. A choice the user made in Qt's Wayland variables is kept.
+void PrepareWayland();
+
+}  // namespace tk
