@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 
 // POVCOLOR_KEEPER_DIR_FROM_BIN: where an installation puts the keepers,
 // relative to the program's own directory, as packaging/ installs them.
@@ -20,6 +19,9 @@
 namespace keeper {
 
 namespace {
+
+// Room in the pipe for the longest text a keeper takes, and to spare.
+constexpr std::size_t kPipeBytes = 256 * 1024;
 
 bool IsExecutableFile(const std::string& path)
 {
@@ -81,11 +83,10 @@ std::optional<Started> Start(const std::string& path, const std::vector<std::str
     if (!MakePipe(textRead, textWrite) || !MakePipe(readyRead, readyWrite))
         return std::nullopt;
     // The whole text is in the pipe before the keeper exists, so no write can
-    // block on it or meet a reader that has gone; a text beyond the default
-    // 64 KiB grows the pipe first.
-    if (text.size() > PIPE_BUF && text.size() <= INT_MAX)
-        fcntl(textWrite.get(), F_SETPIPE_SZ, static_cast<int>(text.size()));
-    if (fcntl(textWrite.get(), F_SETFL, O_NONBLOCK) != 0 || !WriteAll(textWrite.get(), text))
+    // block on it or meet a reader that has gone. The longest text the
+    // program holds needs more than a pipe's usual 64 KiB.
+    if (text.size() > kPipeBytes / 2 || fcntl(textWrite.get(), F_SETPIPE_SZ, static_cast<int>(kPipeBytes)) < 0 ||
+        fcntl(textWrite.get(), F_SETFL, O_NONBLOCK) != 0 || !WriteAll(textWrite.get(), text))
         return std::nullopt;
     textWrite.Reset();
 

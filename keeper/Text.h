@@ -8,11 +8,14 @@
 
 namespace keeper {
 
-// The most the keeper accepts. The X protocol guarantees every server takes
-// requests of 16384 bytes, so the text always fits one ChangeProperty request
-// and the keeper never needs the INCR protocol. The picker's expressions are
-// far shorter; a longer text is refused, never truncated.
-inline constexpr std::size_t kMaxTextBytes = 16000;
+// The most the keeper accepts: the program's longest field holds 32767 UTF-16
+// code units, each at most three bytes of UTF-8 (a pair of them, four).
+inline constexpr std::size_t kMaxTextBytes = 32767 * 3;
+
+// The largest text sent in one piece. The X protocol guarantees every server
+// takes requests of 16384 bytes; a longer text goes in pieces of this size
+// (the INCR protocol).
+inline constexpr std::size_t kChunkBytes = 16000;
 
 // True if `text` is well-formed UTF-8: shortest forms only, no surrogates,
 // nothing above U+10FFFF.

@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
@@ -20,9 +21,17 @@
 #include <string>
 #include <utility>
 
+// Last: Xlib's macros would clash with Qt's names.
+#include <X11/Xlib.h>
+
 namespace tk {
 
 namespace {
+
+// How long Qt may take to notice the keeper's take-over.
+constexpr int kNoticeMs = 1000;
+
+void ServeBriefly() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
 
 struct WaylandHandOver {
     QString ownerType;  // empty: not a Wayland session
@@ -101,6 +110,21 @@ bool HandOverOnWayland()
     return state.kept;
 }
 
+// Qt's xcb plugin offers what it still believes it owns to a clipboard
+// manager as the application object goes, and waits up to 5 s for one that
+// never answers. Letting it see a keeper's take-over (under XWayland the
+// compositor takes the X side over from the Wayland keeper), and dropping the
+// selection that dies with the program anyway, leaves it nothing to offer.
+void LetQtSeeTheTakeOver()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QDeadlineTimer notice(kNoticeMs);
+    while (clipboard->ownsClipboard() && !notice.hasExpired())
+        ServeBriefly();
+    if (clipboard->ownsSelection())
+        clipboard->clear(QClipboard::Selection);
+}
+
 }  // namespace
 
 void PrepareClipboardKeeper()
@@ -125,19 +149,27 @@ void KeepClipboardAfterExit()
         HandOverOnWayland();
         return;
     }
-    if (UnderXWayland() && HandOverOnWayland())
+    if (UnderXWayland() && HandOverOnWayland()) {
+        LetQtSeeTheTakeOver();
         return;
+    }
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection())
+    if (!x11 || !x11->connection() || !x11->display())
         return;
-    const QClipboard* clipboard = QGuiApplication::clipboard();
+    QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard->ownsClipboard())
         return;
     const QByteArray text = clipboard->text().toUtf8();
     keeper::Program program;
     program.connection = x11->connection();
+    // The name Xlib opened, which is -display's when given, not $DISPLAY.
+    program.display = XDisplayString(x11->display());
     program.directory = ProgramDirectory();
-    keeper::HandOver(program, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    program.serveClipboard = ServeBriefly;
+    const keeper::Kept kept =
+        keeper::HandOver(program, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (kept == keeper::Kept::kByKeeper)
+        LetQtSeeTheTakeOver();
 }
 
 }  // namespace tk

@@ -3,7 +3,7 @@
 // data-control protocol (sway, Hyprland, river, KWin).
 //
 // Usage: povcolor-wayland-keeper OWNER-TYPE
-//   standard input   the text, UTF-8, read to its end; at most kMaxTextBytes,
+//   standard input   the text, UTF-8, read to its end; at most keeper::kMaxTextBytes,
 //                    never empty
 //   OWNER-TYPE       the private type the picker offers with its copy
 //                    (keeper/OwnerType.h). The keeper takes the selection of
@@ -49,10 +49,6 @@ constexpr int kExitNoCompositor = 2;
 constexpr int kExitChangedHands = 3;
 constexpr int kExitNoDataControl = 4;
 
-// The longest text a field of the picker holds: 32 767 UTF-16 units, each at
-// most three bytes of UTF-8.
-constexpr std::size_t kMaxTextBytes = 3 * 32767;
-
 // Requestors served at the same time. One that never reads keeps its place
 // until this many newer ones push it out, so it cannot lock the others out.
 constexpr std::size_t kMaxTransfers = 32;
@@ -61,7 +57,7 @@ using keeper::Fd;
 
 std::optional<std::string> ReadText(int fd)
 {
-    std::string text(kMaxTextBytes + 1, '\0');
+    std::string text(keeper::kMaxTextBytes + 1, '\0');
     std::size_t filled = 0;
     while (filled < text.size()) {
         const ssize_t n = read(fd, text.data() + filled, text.size() - filled);
@@ -74,7 +70,7 @@ std::optional<std::string> ReadText(int fd)
         }
         filled += static_cast<std::size_t>(n);
     }
-    if (filled == 0 || filled > kMaxTextBytes)
+    if (filled == 0 || filled > keeper::kMaxTextBytes)
         return std::nullopt;
     text.resize(filled);
     return text;

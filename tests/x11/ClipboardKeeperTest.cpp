@@ -57,6 +57,13 @@ std::string g_client;
 std::string g_keeper;
 std::string g_picker;
 
+// The display the test runs on, as scripts/with-xvfb set it.
+std::string Display()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display ? display : "";
+}
+
 // How long a sanitizer-built Qt program may take to start and end.
 constexpr auto kProgramLimit = 30s;
 // How soon the keeper must be gone once another program has copied.
@@ -69,30 +76,40 @@ using keeper::Reply;
 
 struct Child {
     pid_t pid = -1;
-    Fd out;  // its stdout, if captured
+    Fd out;  // its stdout (and stderr), if captured
+    Fd in;  // its stdin, if held open
 };
 
-// Starts `argv` with `input` waiting on its stdin, which then ends.
-Child Start(const std::vector<std::string>& argv, std::string_view input, bool captureOutput)
+enum class Output { kInherited, kCaptured, kCapturedWithErrors };
+
+// Starts `argv` with `input` waiting on its stdin, which then ends unless
+// `holdInput`: then it ends when the test drops the child's `in`.
+Child Start(const std::vector<std::string>& argv, std::string_view input, Output output, bool holdInput = false)
 {
     int in[2];
     int out[2] = {-1, -1};
-    if (pipe2(in, O_CLOEXEC) != 0 || (captureOutput && pipe2(out, O_CLOEXEC) != 0)) {
+    const bool captured = output != Output::kInherited;
+    if (pipe2(in, O_CLOEXEC) != 0 || (captured && pipe2(out, O_CLOEXEC) != 0)) {
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return {};
     }
     Fd inRead(in[0]), inWrite(in[1]), outRead(out[0]), outWrite(out[1]);
-    // Every input here fits the pipe, so it is written before the child runs.
-    if (write(inWrite.get(), input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+    // Every input here fits the pipe, so it is written before the child runs;
+    // the longest text needs more than the usual 64 KiB.
+    if (fcntl(inWrite.get(), F_SETPIPE_SZ, 256 * 1024) < 0 ||
+        write(inWrite.get(), input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
         ADD_FAILURE() << "input does not fit a pipe";
         return {};
     }
-    inWrite.Reset();
+    if (!holdInput)
+        inWrite.Reset();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, inRead.get(), STDIN_FILENO);
-    if (captureOutput)
+    if (captured)
         posix_spawn_file_actions_adddup2(&actions, outWrite.get(), STDOUT_FILENO);
+    if (output == Output::kCapturedWithErrors)
+        posix_spawn_file_actions_adddup2(&actions, outWrite.get(), STDERR_FILENO);
     std::vector<std::string> strings = argv;
     std::vector<char*> pointers;
     for (std::string& s : strings)
@@ -106,6 +123,7 @@ Child Start(const std::vector<std::string>& argv, std::string_view input, bool c
         child.pid = -1;
     }
     child.out = std::move(outRead);
+    child.in = std::move(inWrite);
     return child;
 }
 
@@ -174,7 +192,7 @@ struct Finished {
 
 Finished RunToEnd(const std::vector<std::string>& argv, std::string_view input = {})
 {
-    Child child = Start(argv, input, true);
+    Child child = Start(argv, input, Output::kCaptured);
     if (child.pid < 0)
         return {};
     Finished run;
@@ -193,7 +211,7 @@ std::string Paste()
 // Another program copies `text` and serves it until it loses the clipboard.
 Child CopyElsewhere(std::string_view text)
 {
-    return Start({"xclip", "-quiet", "-i", "-selection", "clipboard"}, text, false);
+    return Start({"xclip", "-quiet", "-i", "-selection", "clipboard"}, text, Output::kInherited);
 }
 
 // Our children still running: keepers whose clients have ended, programs a
@@ -251,9 +269,9 @@ struct Converted {
 // power to own selections.
 class X {
 public:
-    X()
+    explicit X(const char* display = nullptr)
     {
-        c_ = xcb_connect(nullptr, nullptr);
+        c_ = xcb_connect(display, nullptr);
         if (xcb_connection_has_error(c_))
             return;
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
@@ -305,6 +323,45 @@ public:
                    notify.atom == XCB_ATOM_WM_NAME;
         });
         return event ? reinterpret_cast<const xcb_property_notify_event_t*>(event.get())->time : 0;
+    }
+
+    // Answers `request` as a selection owner does.
+    void Notify(const xcb_selection_request_event_t& request, xcb_atom_t property)
+    {
+        xcb_selection_notify_event_t notify {};
+        notify.response_type = XCB_SELECTION_NOTIFY;
+        notify.time = request.time;
+        notify.requestor = request.requestor;
+        notify.selection = request.selection;
+        notify.target = request.target;
+        notify.property = property;
+        Send(request.requestor, &notify, sizeof notify);
+    }
+
+    // Sends `event` to `window` as any client may (SendEvent).
+    void Send(xcb_window_t window, const void* event, std::size_t size)
+    {
+        char wire[32] = {};
+        std::memcpy(wire, event, std::min(size, sizeof wire));
+        xcb_send_event(c_, 0, window, XCB_EVENT_MASK_NO_EVENT, wire);
+        xcb_flush(c_);
+    }
+
+    // Answers `request` for `text` as a plain text owner does.
+    void Serve(const xcb_selection_request_event_t& request, std::string_view text)
+    {
+        const xcb_atom_t utf8String = Atom("UTF8_STRING");
+        xcb_atom_t property = request.property;
+        if (request.target == Atom("TARGETS")) {
+            const xcb_atom_t targets[] = {Atom("TARGETS"), utf8String};
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32, 2, targets);
+        } else if (request.target == utf8String) {
+            xcb_change_property(c_, XCB_PROP_MODE_REPLACE, request.requestor, property, utf8String, 8,
+                                static_cast<std::uint32_t>(text.size()), text.data());
+        } else {
+            property = XCB_NONE;
+        }
+        Notify(request, property);
     }
 
     void Own(const char* selection) { SetOwner(selection, window_); }
@@ -361,7 +418,40 @@ public:
         if (notify->property == XCB_NONE)
             return {};
         EXPECT_EQ(notify->property, property);
-        return Read(property);
+        Converted converted = Read(property);
+        if (converted.type == Atom("INCR"))
+            return ReadInPieces(property);
+        return converted;
+    }
+
+    // The rest of an INCR transfer whose announcement Read has deleted: each
+    // new piece is read and deleted until an empty one ends it.
+    Converted ReadInPieces(xcb_atom_t property)
+    {
+        Converted whole;
+        for (;;) {
+            const Reply<xcb_generic_event_t> event = AwaitEvent([&](const xcb_generic_event_t& e) {
+                const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(e);
+                return (e.response_type & 0x7F) == XCB_PROPERTY_NOTIFY && notify.window == window_ &&
+                       notify.atom == property && notify.state == XCB_PROPERTY_NEW_VALUE;
+            });
+            if (!event) {
+                ADD_FAILURE() << "a piece of the transfer never came";
+                return {};
+            }
+            const Converted piece = Read(property);
+            if (piece.refused) {
+                ADD_FAILURE() << "a piece of the transfer vanished";
+                return {};
+            }
+            if (piece.bytes.empty())
+                return whole;
+            EXPECT_LE(piece.bytes.size(), keeper::kChunkBytes);
+            whole.refused = false;
+            whole.type = piece.type;
+            whole.format = piece.format;
+            whole.bytes += piece.bytes;
+        }
     }
 
 private:
@@ -374,6 +464,44 @@ private:
     xcb_connection_t* c_ = nullptr;
     xcb_window_t window_ = XCB_NONE;
 };
+
+// A second X server on a free display; ended with the test's children.
+std::string StartSecondServer()
+{
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0)
+        return {};
+    Fd readEnd(ready[0]), writeEnd(ready[1]);
+    constexpr int kDisplayFd = 9;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), kDisplayFd);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string argv[] = {"Xvfb", "-displayfd", std::to_string(kDisplayFd), "-screen", "0", "640x480x24", "-nolisten",
+                          "tcp",  "-noreset"};
+    std::vector<char*> pointers;
+    for (std::string& a : argv)
+        pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    pid_t pid = -1;
+    const int failed = posix_spawnp(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    writeEnd.Reset();
+    if (failed != 0)
+        return {};
+    const std::string number = ReadLine(readEnd.get(), kProgramLimit);
+    if (number.empty())
+        return {};
+    return ":" + number.substr(0, number.size() - 1);
+}
+
+std::string Repeat(std::string_view text, std::size_t times)
+{
+    std::string repeated;
+    for (std::size_t i = 0; i < times; ++i)
+        repeated += text;
+    return repeated;
+}
 
 std::vector<xcb_atom_t> AtomsIn(const Converted& converted)
 {
@@ -414,7 +542,7 @@ protected:
     // clipboard; returns its pid, or -1.
     pid_t StartKeeper(std::string_view text, xcb_window_t owner = XCB_NONE)
     {
-        Child keeper = Start({g_keeper, std::to_string(owner)}, text, true);
+        Child keeper = Start({g_keeper, Display(), std::to_string(owner)}, text, Output::kCaptured);
         if (keeper.pid < 0)
             return -1;
         EXPECT_EQ(ReadLine(keeper.out.get(), kProgramLimit), "owned\n");
@@ -444,6 +572,8 @@ TEST_F(ClipboardKeeperTest, CopiedTextOutlivesTheProgramUntilAnotherProgramCopie
         {"Japanese", "むにゃこカラーピッカー color rgb<0, 0, 0>"},
         {"Latin-1 beyond ASCII", "café ±½"},
         {"four-byte characters", "🎨 rgb<0.2, 0.4, 0.6>"},
+        {"one byte past one piece", std::string(keeper::kChunkBytes + 1, 'x')},
+        {"longest the field holds", Repeat("あ", 32767)},
     };
     // clang-format on
     for (const auto& row : rows) {
@@ -466,7 +596,7 @@ TEST_F(ClipboardKeeperTest, ThePickersCopiedExpressionOutlivesIt)
 {
     if (g_picker.empty())
         GTEST_SKIP() << "no --picker given";
-    Child picker = Start({g_picker}, {}, false);
+    Child picker = Start({g_picker}, {}, Output::kInherited);
     ASSERT_GT(picker.pid, 0);
     std::string window;
     const Clock::time_point deadline = Clock::now() + kProgramLimit;
@@ -521,7 +651,7 @@ TEST_F(ClipboardKeeperTest, NoKeeperWhenNothingWasCopied)
 
 TEST_F(ClipboardKeeperTest, NoKeeperWhenAnotherProgramCopiedBeforeTheEnd)
 {
-    Child client = Start({g_client, "--until-lost", "color rgb<0, 0, 1>"}, {}, true);
+    Child client = Start({g_client, "--until-lost", "color rgb<0, 0, 1>"}, {}, Output::kCaptured);
     ASSERT_GT(client.pid, 0);
     ASSERT_EQ(ReadLine(client.out.get(), kProgramLimit), "copied\n");
     Child newer = CopyElsewhere("newer");
@@ -531,34 +661,63 @@ TEST_F(ClipboardKeeperTest, NoKeeperWhenAnotherProgramCopiedBeforeTheEnd)
     EXPECT_EQ(Paste(), "newer");
 }
 
-TEST_F(ClipboardKeeperTest, NoKeeperWhenAClipboardManagerRuns)
+// The test plays a clipboard manager: it owns CLIPBOARD_MANAGER and answers
+// each request to save (SAVE_TARGETS) as the row says, or never. Qt itself
+// waits 5 s for a manager's answer as the application object goes.
+TEST_F(ClipboardKeeperTest, ASilentClipboardManagerNeitherDelaysTheExitNorLosesTheText)
 {
-    // The test plays the manager: it owns CLIPBOARD_MANAGER and turns down
-    // the request to save, as a manager may.
-    x.Own("CLIPBOARD_MANAGER");
-    ASSERT_EQ(x.Owner("CLIPBOARD_MANAGER"), x.window());
-    Child client = Start({g_client, "color rgb<0, 1, 0>"}, {}, false);
-    ASSERT_GT(client.pid, 0);
-    const Reply<xcb_generic_event_t> event =
-        x.AwaitEvent([](const xcb_generic_event_t& e) { return (e.response_type & 0x7F) == XCB_SELECTION_REQUEST; });
-    ASSERT_TRUE(event) << "Qt never offered the text to the manager";
-    const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event.get());
-    EXPECT_EQ(request->selection, x.Atom("CLIPBOARD_MANAGER"));
-    EXPECT_EQ(request->target, x.Atom("SAVE_TARGETS"));
-    xcb_selection_notify_event_t notify {};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request->time;
-    notify.requestor = request->requestor;
-    notify.selection = request->selection;
-    notify.target = request->target;
-    notify.property = XCB_NONE;
-    char wire[32] = {};
-    std::memcpy(wire, &notify, sizeof notify);
-    xcb_send_event(x.connection(), 0, request->requestor, XCB_EVENT_MASK_NO_EVENT, wire);
-    xcb_flush(x.connection());
-
-    ASSERT_EQ(AwaitExit(client.pid, kProgramLimit), 0);
-    EXPECT_EQ(Children(), std::vector<pid_t> {});
+    enum class Answer { kSaved, kRefused, kNone };
+    const struct {
+        const char* name;
+        Answer answer;
+        bool kept;  // by the keeper
+        // clang-format off
+    } rows[] = {
+        {"manager saves",   Answer::kSaved,   false},
+        {"manager refuses", Answer::kRefused, true},
+        {"manager silent",  Answer::kNone,    true},
+    };
+    // clang-format on
+    // Well under Qt's own 5 s, with room for a sanitizer build.
+    constexpr auto kExitLimit = 3s;
+    const std::string text = "color rgb<0, 1, 0>";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        x.Own("CLIPBOARD_MANAGER");
+        ASSERT_EQ(x.Owner("CLIPBOARD_MANAGER"), x.window());
+        Child client = Start({g_client, text}, {}, Output::kInherited);
+        ASSERT_GT(client.pid, 0);
+        std::optional<Clock::time_point> firstAsked;
+        std::optional<int> status;
+        const Clock::time_point deadline = Clock::now() + kProgramLimit;
+        while (!status && Clock::now() < deadline) {
+            pollfd readable {xcb_get_file_descriptor(x.connection()), POLLIN, 0};
+            poll(&readable, 1, 5);
+            while (const Reply<xcb_generic_event_t> event {xcb_poll_for_event(x.connection())}) {
+                if ((event->response_type & 0x7F) != XCB_SELECTION_REQUEST)
+                    continue;
+                const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event.get());
+                EXPECT_EQ(request->selection, x.Atom("CLIPBOARD_MANAGER"));
+                EXPECT_EQ(request->target, x.Atom("SAVE_TARGETS"));
+                if (!firstAsked)
+                    firstAsked = Clock::now();
+                if (row.answer != Answer::kNone)
+                    x.Notify(*request, row.answer == Answer::kSaved ? request->property : xcb_atom_t {XCB_NONE});
+            }
+            status = AwaitExit(client.pid, 0s);
+        }
+        ASSERT_TRUE(firstAsked) << "the text was never offered to the manager";
+        ASSERT_EQ(status, 0);
+        EXPECT_LT(Clock::now() - *firstAsked, kExitLimit) << "the exit waited for the manager";
+        x.Disown("CLIPBOARD_MANAGER");
+        if (row.kept) {
+            EXPECT_GT(Keeper(), 0) << "the manager did not confirm, yet no keeper took the text";
+            EXPECT_EQ(Paste(), text);
+        } else {
+            EXPECT_EQ(Children(), std::vector<pid_t> {});
+        }
+        EndChildren();
+    }
 }
 
 TEST_F(ClipboardKeeperTest, KeeperServesEachTargetAsItsEncodingAllows)
@@ -573,7 +732,11 @@ TEST_F(ClipboardKeeperTest, KeeperServesEachTargetAsItsEncodingAllows)
         {"Latin-1", "café ±½", "caf\xE9 \xB1\xBD"},
         {"Japanese", "むにゃこ color rgb<0, 0, 0>", std::nullopt},
         {"four-byte characters", "🎨", std::nullopt},
-        {"longest accepted", std::string(keeper::kMaxTextBytes, 'x'), std::string(keeper::kMaxTextBytes, 'x')},
+        {"longest in one piece", std::string(keeper::kChunkBytes, 'x'), std::string(keeper::kChunkBytes, 'x')},
+        {"one byte past one piece", std::string(keeper::kChunkBytes + 1, 'x'), std::string(keeper::kChunkBytes + 1, 'x')},
+        {"longest accepted, ASCII", std::string(keeper::kMaxTextBytes, 'x'), std::string(keeper::kMaxTextBytes, 'x')},
+        {"longest the field holds", Repeat("あ", 32767), std::nullopt},
+        {"longest Latin-1 the field holds", Repeat("é", 32767), std::string(32767, '\xE9')},
     };
     // clang-format on
     const xcb_atom_t utf8String = x.Atom("UTF8_STRING");
@@ -676,21 +839,26 @@ TEST_F(ClipboardKeeperTest, KeeperRefusesBadArgumentsAndText)
         std::string text;
         // clang-format off
     } rows[] = {
-        {"empty text", {"0"}, ""},
-        {"text one byte too long", {"0"}, std::string(keeper::kMaxTextBytes + 1, 'x')},
-        {"text not UTF-8", {"0"}, "caf\xE9"},
-        {"text with an overlong form", {"0"}, "\xC0\xAF"},
-        {"no owner", {}, "x"},
-        {"owner not decimal", {"0x1"}, "x"},
-        {"owner negative", {"-1"}, "x"},
-        {"owner beyond 32 bits", {"4294967296"}, "x"},
-        {"two owners", {"0", "0"}, "x"},
+        // name                          arguments ("D": the display)  text
+        {"empty text",                   {"D", "0"},      ""},
+        {"text one byte too long",       {"D", "0"},      std::string(keeper::kMaxTextBytes + 1, 'x')},
+        {"text not UTF-8",               {"D", "0"},      "caf\xE9"},
+        {"text with an overlong form",   {"D", "0"},      "\xC0\xAF"},
+        {"no owner",                     {"D"},           "x"},
+        {"nothing",                      {},              "x"},
+        {"empty display",                {"", "0"},       "x"},
+        {"display and owner swapped",    {"0", "D"},      "x"},
+        {"owner not decimal",            {"D", "0x1"},    "x"},
+        {"owner negative",               {"D", "-1"},     "x"},
+        {"owner beyond 32 bits",         {"D", "4294967296"}, "x"},
+        {"two owners",                   {"D", "0", "0"}, "x"},
     };
     // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         std::vector<std::string> argv {g_keeper};
-        argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
+        for (const std::string& argument : row.arguments)
+            argv.push_back(argument == "D" ? Display() : argument);
         const Finished run = RunToEnd(argv, row.text);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out, "");
@@ -711,7 +879,7 @@ TEST_F(ClipboardKeeperTest, KeeperNeverTakesTheClipboardFromANewerCopy)
 
     for (const xcb_window_t stated : {xcb_window_t {XCB_NONE}, x.window()}) {
         SCOPED_TRACE(stated);
-        const Finished run = RunToEnd({g_keeper, std::to_string(stated)}, "older");
+        const Finished run = RunToEnd({g_keeper, Display(), std::to_string(stated)}, "older");
         EXPECT_EQ(run.status, 3);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(x.Owner("CLIPBOARD"), xclip);
@@ -732,11 +900,235 @@ TEST_F(ClipboardKeeperTest, KeeperTakesOverFromTheOwnerItWasGiven)
 
 TEST_F(ClipboardKeeperTest, KeeperEndsWhenItsXConnectionBreaks)
 {
-    const pid_t keeper = StartKeeper("color rgb<1, 1, 1>");
+    const std::string second = StartSecondServer();
+    ASSERT_FALSE(second.empty()) << "no second X server";
+    Child keeper = Start({g_keeper, second, "0"}, "color rgb<1, 1, 1>", Output::kCaptured);
+    ASSERT_GT(keeper.pid, 0);
+    ASSERT_EQ(ReadLine(keeper.out.get(), kProgramLimit), "owned\n");
+    // Killed outright, the server says nothing more: the connection just ends.
+    for (const pid_t child : Children()) {
+        if (child != keeper.pid)
+            kill(child, SIGKILL);
+    }
+    EXPECT_EQ(AwaitExit(keeper.pid, kAnswerLimit), 2);
+}
+
+// `povcolor 2>&1 | cat` did not finish after Quit: the keeper held the pipe.
+TEST_F(ClipboardKeeperTest, KeeperHoldsNoneOfTheProgramsDescriptors)
+{
+    const std::string text = "color rgb<0.5, 0.5, 0.5>";
+    Child client = Start({g_client, text}, {}, Output::kCapturedWithErrors);
+    ASSERT_GT(client.pid, 0);
+    ASSERT_EQ(AwaitExit(client.pid, kProgramLimit), 0);
+    ReadToEnd(client.out.get(), kGoneLimit);
+
+    const pid_t keeper = Keeper();
     ASSERT_GT(keeper, 0);
-    xcb_kill_client(x.connection(), x.Owner("CLIPBOARD"));
-    xcb_flush(x.connection());
-    EXPECT_EQ(AwaitExit(keeper, kGoneLimit), 2);
+    EXPECT_EQ(Paste(), text);
+    int sockets = 0;
+    const std::filesystem::path fds = "/proc/" + std::to_string(keeper) + "/fd";
+    for (const auto& fd : std::filesystem::directory_iterator(fds)) {
+        const std::string target = std::filesystem::read_symlink(fd.path()).string();
+        SCOPED_TRACE(fd.path().filename().string() + " -> " + target);
+        if (target.starts_with("socket:"))
+            ++sockets;
+        else
+            EXPECT_EQ(target, "/dev/null");
+    }
+    EXPECT_EQ(sockets, 1) << "anything but its X connection";
+}
+
+// When another client destroyed the keeper's window the server sent no
+// SelectionClear, and the keeper lived on with no clipboard.
+TEST_F(ClipboardKeeperTest, KeeperEndsWhenItsWindowIsDestroyedOrItsOwnershipCleared)
+{
+    const struct {
+        const char* name;
+        std::function<void(X&, xcb_window_t)> take;
+        std::set<int> statuses;
+        // clang-format off
+    } rows[] = {
+        {"window destroyed by another client",
+         [](X& other, xcb_window_t keeper) { xcb_destroy_window(other.connection(), keeper); }, {0}},
+        {"no owner set by another client",
+         [](X& other, xcb_window_t) { other.Disown("CLIPBOARD"); }, {0}},
+        // Killed, it may hear of its window's end before its connection's.
+        {"its client killed by another client",
+         [](X& other, xcb_window_t keeper) { xcb_kill_client(other.connection(), keeper); }, {0, 2}},
+    };
+    // clang-format on
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const pid_t keeper = StartKeeper("color rgb<0, 0, 0>");
+        ASSERT_GT(keeper, 0);
+        row.take(x, x.Owner("CLIPBOARD"));
+        xcb_flush(x.connection());
+        const std::optional<int> status = AwaitExit(keeper, kGoneLimit);
+        ASSERT_TRUE(status) << "the keeper outlived its clipboard";
+        EXPECT_TRUE(row.statuses.contains(*status)) << "status " << *status;
+        EXPECT_EQ(x.Owner("CLIPBOARD"), XCB_NONE);
+    }
+}
+
+// Started with `-display :B` while DISPLAY named A, the keeper served A.
+TEST_F(ClipboardKeeperTest, KeeperServesTheDisplayTheProgramRanOnNotDISPLAY)
+{
+    const std::string second = StartSecondServer();
+    ASSERT_FALSE(second.empty()) << "no second X server";
+    // Another program's copy on the display DISPLAY names.
+    x.Own("CLIPBOARD");
+    ASSERT_EQ(x.Owner("CLIPBOARD"), x.window());
+
+    const std::string text = "color rgb<0.25, 0.5, 0.75>";
+    ASSERT_EQ(RunToEnd({g_client, "-display", second, text}).status, 0);
+    EXPECT_EQ(x.Owner("CLIPBOARD"), x.window()) << "the keeper took DISPLAY's clipboard";
+    {
+        const X there(second.c_str());
+        ASSERT_TRUE(there.ok());
+        const pid_t keeper = there.PidOf(there.Owner("CLIPBOARD"));
+        ASSERT_GT(keeper, 0) << "nothing keeps the copy on the program's display";
+        EXPECT_EQ(ExecutableOf(keeper), std::filesystem::canonical(g_keeper).string());
+    }
+    const Finished paste = RunToEnd({"xclip", "-display", second, "-o", "-selection", "clipboard"});
+    EXPECT_EQ(paste.status, 0);
+    EXPECT_EQ(paste.out, text);
+    x.Disown("CLIPBOARD");
+}
+
+// A SelectionClear, or news of its window's end, that any client can send
+// made the keeper drop the text.
+TEST_F(ClipboardKeeperTest, KeeperIgnoresEventsAClientSentInTheServersName)
+{
+    const pid_t keeper = StartKeeper("kept");
+    ASSERT_GT(keeper, 0);
+    const xcb_window_t owner = x.Owner("CLIPBOARD");
+    xcb_selection_clear_event_t clear {};
+    clear.response_type = XCB_SELECTION_CLEAR;
+    clear.time = x.Now();
+    clear.owner = owner;
+    clear.selection = x.Atom("CLIPBOARD");
+    x.Send(owner, &clear, sizeof clear);
+    xcb_destroy_notify_event_t destroyed {};
+    destroyed.response_type = XCB_DESTROY_NOTIFY;
+    destroyed.event = owner;
+    destroyed.window = owner;
+    x.Send(owner, &destroyed, sizeof destroyed);
+
+    // The keeper reads its events in order, so by its answer it has seen both.
+    EXPECT_EQ(x.Convert(x.Atom("UTF8_STRING")).bytes, "kept");
+    EXPECT_EQ(AwaitExit(keeper, 0s), std::nullopt) << "the keeper ended";
+    EXPECT_EQ(x.Owner("CLIPBOARD"), owner);
+    Dismiss(keeper);
+}
+
+TEST_F(ClipboardKeeperTest, KeeperServesOthersWhileATransferInPiecesStallsOrItsRequestorVanishes)
+{
+    const std::string text = Repeat("0123456789", keeper::kMaxTextBytes / 10);
+    const pid_t keeper = StartKeeper(text);
+    ASSERT_GT(keeper, 0);
+    // Asks for the text into `property` and leaves the announcement of its
+    // size unread: `takeFirst` deletes it, so the keeper sends a first piece.
+    const auto begin = [&](X& requestor, bool takeFirst, xcb_atom_t property) {
+        xcb_convert_selection(requestor.connection(), requestor.window(), x.Atom("CLIPBOARD"), x.Atom("UTF8_STRING"),
+                              property, XCB_CURRENT_TIME);
+        xcb_flush(requestor.connection());
+        ASSERT_TRUE(requestor.AwaitEvent(
+            [](const xcb_generic_event_t& e) { return (e.response_type & 0x7F) == XCB_SELECTION_NOTIFY; }));
+        const Converted announced = requestor.Read(property);
+        EXPECT_EQ(announced.type, x.Atom("INCR"));
+        if (!takeFirst) {
+            // Read deleted it; put it back, as a requestor that never reads.
+            xcb_change_property(requestor.connection(), XCB_PROP_MODE_REPLACE, requestor.window(), property,
+                                announced.type, 32, 1, announced.bytes.data());
+        }
+        xcb_flush(requestor.connection());
+    };
+    // More stalled transfers than the keeper follows at once.
+    X stalled;
+    for (int i = 0; i < 40; ++i)
+        begin(stalled, false, x.Atom(("POVCOLOR_TEST_STALLED_" + std::to_string(i)).c_str()));
+    {
+        X vanishing;
+        begin(vanishing, true, x.Atom("POVCOLOR_TEST_PASTE"));
+    }
+    EXPECT_EQ(Paste(), text);
+    EXPECT_EQ(x.Convert(x.Atom("UTF8_STRING")).bytes, text);
+    EXPECT_EQ(AwaitExit(keeper, 0s), std::nullopt) << "the keeper ended";
+    Dismiss(keeper);
+}
+
+// Guards against reading past a list that names a target without its
+// property.
+TEST_F(ClipboardKeeperTest, KeeperRefusesAMultipleListOfOddLength)
+{
+    const pid_t keeper = StartKeeper("café");
+    ASSERT_GT(keeper, 0);
+    const xcb_atom_t first = x.Atom("POVCOLOR_TEST_FIRST");
+    const xcb_atom_t pairs = x.Atom("POVCOLOR_TEST_PAIRS");
+    const xcb_atom_t asked[] = {x.Atom("UTF8_STRING"), first, XCB_ATOM_STRING};
+    xcb_change_property(x.connection(), XCB_PROP_MODE_REPLACE, x.window(), pairs, x.Atom("ATOM_PAIR"), 32, 3, asked);
+
+    EXPECT_TRUE(x.Convert(x.Atom("MULTIPLE"), XCB_CURRENT_TIME, pairs).refused);
+    EXPECT_TRUE(x.Read(first).refused) << "part of a malformed list converted";
+    EXPECT_EQ(AwaitExit(keeper, 0s), std::nullopt) << "the keeper ended";
+    Dismiss(keeper);
+}
+
+// Only the keeper's own check stood behind the program's: the program must
+// not start a keeper when the clipboard is no longer its window's, even
+// while Qt still believes it owns it.
+TEST_F(ClipboardKeeperTest, NoKeeperWhenTheProgramOnlyBelievesItOwnsTheClipboard)
+{
+    Child client = Start({g_client, "--until-input-ends", "color rgb<1, 0, 0>"}, {}, Output::kCaptured, true);
+    ASSERT_GT(client.pid, 0);
+    ASSERT_EQ(ReadLine(client.out.get(), kProgramLimit), "copied\n");
+    const xcb_window_t program = x.Owner("CLIPBOARD");
+    ASSERT_NE(program, XCB_NONE);
+    const Converted stamp = x.Convert(x.Atom("TIMESTAMP"));
+    ASSERT_EQ(stamp.bytes.size(), 4u);
+    xcb_timestamp_t copied = 0;
+    std::memcpy(&copied, stamp.bytes.data(), sizeof copied);
+    // Taken at the very time of the program's copy: the server allows it,
+    // and Qt, taking the notice for one older than its copy, ignores it.
+    xcb_set_selection_owner(x.connection(), x.window(), x.Atom("CLIPBOARD"), copied);
+    ASSERT_EQ(x.Owner("CLIPBOARD"), x.window());
+
+    // A keeper shows itself by its window. Meanwhile the test serves its copy
+    // as any owner does, to Qt too.
+    const xcb_setup_t* setup = xcb_get_setup(x.connection());
+    const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
+    const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x.connection(), root, XCB_CW_EVENT_MASK, &events);
+    x.Now();
+    client.in.Reset();
+    std::vector<xcb_window_t> strangers;
+    std::optional<int> status;
+    const Clock::time_point deadline = Clock::now() + kProgramLimit;
+    for (bool last = false; !last;) {
+        last = status || Clock::now() >= deadline;
+        // A round trip: every event the server sent so far is in.
+        free(xcb_get_input_focus_reply(x.connection(), xcb_get_input_focus(x.connection()), nullptr));
+        pollfd readable {xcb_get_file_descriptor(x.connection()), POLLIN, 0};
+        poll(&readable, 1, 5);
+        while (const Reply<xcb_generic_event_t> event {xcb_poll_for_event(x.connection())}) {
+            const std::uint8_t type = event->response_type & 0x7F;
+            if (type == XCB_SELECTION_REQUEST) {
+                x.Serve(*reinterpret_cast<const xcb_selection_request_event_t*>(event.get()), "theirs");
+            } else if (type == XCB_CREATE_NOTIFY) {
+                const xcb_window_t created = reinterpret_cast<const xcb_create_notify_event_t*>(event.get())->window;
+                if ((created & ~setup->resource_id_mask) != (program & ~setup->resource_id_mask))
+                    strangers.push_back(created);
+            }
+        }
+        if (!status)
+            status = AwaitExit(client.pid, 0s);
+    }
+    EXPECT_EQ(status, 0);
+    const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+    xcb_change_window_attributes(x.connection(), root, XCB_CW_EVENT_MASK, &none);
+    EXPECT_EQ(strangers, std::vector<xcb_window_t> {}) << "a keeper was started";
+    EXPECT_EQ(x.Owner("CLIPBOARD"), x.window());
+    x.Disown("CLIPBOARD");
 }
 
 }  // namespace

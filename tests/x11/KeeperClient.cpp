@@ -1,17 +1,23 @@
 // Stands in for the picker at its end: copies the way its Copy button does,
 // runs the event loop, calls tk::KeepClipboardAfterExit() and exits.
-// Usage: keeper-client [--until-lost] [TEXT]
-//   TEXT          copied from a line edit with QLineEdit::copy(); without it
-//                 nothing is copied
-//   --until-lost  after copying, prints "copied" and runs until another
-//                 program has copied, instead of quitting at once
+// Usage: keeper-client [Qt options] [--until-lost | --until-input-ends] [TEXT]
+//   TEXT                copied from a line edit with QLineEdit::copy();
+//                       without it nothing is copied
+//   --until-lost        after copying, prints "copied" and runs until another
+//                       program has copied, instead of quitting at once
+//   --until-input-ends  after copying, prints "copied" and runs until its
+//                       standard input ends, whatever happens to the clipboard
+// Qt's own options, such as -display, come first.
 
 #include "toolkit/ClipboardKeeper.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -21,7 +27,8 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     int next = 1;
     const bool untilLost = next < argc && std::strcmp(argv[next], "--until-lost") == 0;
-    if (untilLost)
+    const bool untilInputEnds = next < argc && std::strcmp(argv[next], "--until-input-ends") == 0;
+    if (untilLost || untilInputEnds)
         ++next;
     const bool copies = next < argc;
 
@@ -31,16 +38,27 @@ int main(int argc, char* argv[])
         edit.selectAll();
         edit.copy();
     }
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    input.setEnabled(false);
     if (untilLost) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         QObject::connect(clipboard, &QClipboard::dataChanged, &application, [clipboard] {
             if (!clipboard->ownsClipboard())
                 QCoreApplication::quit();
         });
-        std::puts("copied");
-        std::fflush(stdout);
+    } else if (untilInputEnds) {
+        QObject::connect(&input, &QSocketNotifier::activated, &application, [] {
+            char buffer[64];
+            if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+                QCoreApplication::quit();
+        });
+        input.setEnabled(true);
     } else {
         QTimer::singleShot(0, &application, &QCoreApplication::quit);
+    }
+    if (untilLost || untilInputEnds) {
+        std::puts("copied");
+        std::fflush(stdout);
     }
     const int status = QApplication::exec();
     tk::KeepClipboardAfterExit();
