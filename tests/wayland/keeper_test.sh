@@ -14,7 +14,7 @@ started=()
 cleanup() {
     local pid
     for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wl-copy --clear 2>/dev/null || true
+    timeout 5 wl-copy --clear 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -181,6 +181,15 @@ if running "$pid"; then
 else
     fail "the keeper of the pipeline is not running"
 fi
+
+# --- It ends when the compositor goes (the session's last case) -------------
+own_copy "$owner"
+start_keeper 'kept' "$owner"
+await_outcome
+[ "$got" = owned ] || fail "not kept before the compositor went: $got"
+swaymsg exit >/dev/null 2>&1 || true
+await_end
+[ "$ended" = 2 ] || fail "after the compositor went the keeper is $ended, want ended with 2"
 
 if [ "$failures" -ne 0 ]; then exit 1; fi
 echo "keeper: every case held"
