@@ -104,10 +104,19 @@ public:
         : display_(display), ownerType_(std::move(ownerType)), utf8_(std::move(utf8)), latin1_(keeper::ToLatin1(utf8_))
     {}
 
+    // libwayland frees no proxy on disconnecting.
     ~Keeper()
     {
         for (Offer* offer : offers_)
             Forget(offer);
+        if (source_)
+            zwlr_data_control_source_v1_destroy(source_);
+        if (device_)
+            zwlr_data_control_device_v1_destroy(device_);
+        if (manager_)
+            zwlr_data_control_manager_v1_destroy(manager_);
+        if (seat_)
+            wl_seat_destroy(seat_);
     }
 
     Keeper(const Keeper&) = delete;

@@ -67,15 +67,18 @@ finish() {
         sleep 0.1
     done
 }
-# Clicks Copy and waits up to 5 s for the picker's copy to reach the Wayland
-# selection; sets copied (the text) and owner (its private type).
+# Clicks Copy until the picker's copy reaches the Wayland selection (a
+# program still starting may miss a click; three tries, 3 s each); sets
+# copied (the text) and owner (its private type).
 copy() {
-    click "$copy_x" "$copy_y"
     owner=
-    for _ in $(seq 50); do
-        owner=$(wl_paste -l 2>/dev/null | grep -m1 '^application/x-povcolor-copy-' || true)
-        [ -n "$owner" ] && break
-        sleep 0.1
+    for _ in 1 2 3; do
+        click "$copy_x" "$copy_y"
+        for _ in $(seq 30); do
+            owner=$(wl_paste -l 2>/dev/null | grep -m1 '^application/x-povcolor-copy-' || true)
+            [ -n "$owner" ] && break 2
+            sleep 0.1
+        done
     done
     copied=$(wl_paste -n 2>/dev/null || true)
 }
@@ -104,7 +107,7 @@ for platform in wayland xcb; do
     [ -n "$owner" ] || fail "$platform: the copy does not offer the picker's private type"
     click "$quit_x" "$quit_y"
     finish
-    [ "$status" = 0 ] || fail "$platform: Quit gave '$status', want exit code 0"
+    [ "$status" = 0 ] || fail "$platform: Quit gave '$status', want exit code 0$(sed 's/^/; /' "$log" | head -c 300)"
     after=$(wl_paste -n 2>/dev/null || echo '(nothing)')
     [ "$after" = "$copied" ] || fail "$platform: after Quit wl-paste gives '$after', want '$copied'"
     after=$(x_paste)
@@ -125,7 +128,7 @@ for platform in wayland xcb; do
     printf 'newer' | wl-copy
     swaymsg "[pid=$pid] kill" >/dev/null
     finish
-    [ "$status" = 0 ] || fail "$platform: closing gave '$status', want exit code 0"
+    [ "$status" = 0 ] || fail "$platform: closing gave '$status', want exit code 0$(sed 's/^/; /' "$log" | head -c 300)"
     after=$(wl_paste -n 2>/dev/null || echo '(nothing)')
     [ "$after" = newer ] || fail "$platform: after a newer copy and Quit wl-paste gives '$after', want 'newer'"
     [ -z "$(keeper_of "$owner")" ] || fail "$platform: a keeper runs though another program copied last"
