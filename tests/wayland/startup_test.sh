@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The program's Wayland start-up choice against a real compositor: Qt is told
+# to skip its own title bar (and with it the GL driver) only where the
+# compositor draws title bars, only when Qt will use Wayland, never over a
+# setting the user made, and silently.
+# Usage: startup_test.sh PREPARE_WAYLAND DEFAULT
+#   (under scripts/with-sway, DEFAULT 1, or scripts/with-weston, DEFAULT unset)
+set -euo pipefail
+prepare=$1 default=$2
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# settings (- for none; VAR= unsets VAR)          what Qt is left
+rows=(
+    "-                                                $default"
+    "QT_QPA_PLATFORM=wayland                          $default"
+    "QT_QPA_PLATFORM=wayland;xcb                      $default"
+    "QT_QPA_PLATFORM=xcb                              unset"
+    "QT_WAYLAND_DISABLE_WINDOWDECORATION=0            0"
+    "QT_WAYLAND_DECORATION=bradient                   unset"
+    "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=wayland-egl unset"
+    "WAYLAND_DISPLAY=                                 unset"
+    "WAYLAND_DISPLAY= XDG_RUNTIME_DIR=                unset"
+)
+for row in "${rows[@]}"; do
+    read -r -a words <<<"$row"
+    want=${words[-1]}
+    settings=("${words[@]:0:${#words[@]}-1}")
+    args=(-u QT_QPA_PLATFORM -u QT_WAYLAND_DISABLE_WINDOWDECORATION -u QT_WAYLAND_DECORATION
+          -u QT_WAYLAND_CLIENT_BUFFER_INTEGRATION)
+    for setting in "${settings[@]}"; do
+        case $setting in
+        -) ;;
+        *=) args+=(-u "${setting%=}") ;;
+        *) args+=("$setting") ;;
+        esac
+    done
+    err=$(mktemp)
+    got=$(env "${args[@]}" "$prepare" 2>"$err")
+    [ "$got" = "$want" ] || fail "${settings[*]}: Qt is left '$got', want '$want'"
+    [ ! -s "$err" ] || fail "${settings[*]}: printed $(head -c 300 "$err")"
+    rm -f "$err"
+done
+
+if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; exit 1; fi
+echo "Wayland start-up checks passed"
