@@ -29,8 +29,9 @@ struct Started {
 };
 
 // Starts `path` with `arguments` in a session of its own (closing the
-// terminal the program came from does not end it), stdin the text, stderr
-// /dev/null, no other descriptor of the program's; nothing if it could not.
+// terminal the program came from does not end it), stdin the text and stderr
+// /dev/null; nothing if it could not. The keepers close whatever else they
+// inherit themselves.
 std::optional<Started> Start(const std::string& path, const std::vector<std::string>& arguments, std::string_view text);
 
 // Reads the keeper's word once `ready` is readable: true for "owned". A
