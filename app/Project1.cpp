@@ -27,5 +27,6 @@ int main(int argc, char* argv[])
     const int status = QApplication::exec();
     Form1 = nullptr;
     tk::KeepClipboardAfterExit();
+    tk::EndBeforeWaylandTeardown(status);
     return status;
 }

@@ -1,5 +1,8 @@
 #include "toolkit/WaylandStartup.h"
 
+#include <QGuiApplication>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -54,6 +57,14 @@ void PrepareWayland()
     }
     if (CompositorDrawsTitleBars()) {
         setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 0);
+    }
+}
+
+void EndBeforeWaylandTeardown(int status)
+{
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
 }
 

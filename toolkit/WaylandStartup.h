@@ -1,6 +1,6 @@
 #pragma once
 // Start-up choices for Qt's Wayland platform, made before the application
-// object exists.
+// object exists, and the way out of it.
 
 namespace tk {
 
@@ -13,5 +13,13 @@ namespace tk {
 // Elsewhere (GNOME, weston) Qt needs the answer to draw the title bar, and
 // nothing changes. A choice the user made in Qt's Wayland variables is kept.
 void PrepareWayland();
+
+// Qt 6.4's Wayland plugin now and then deadlocks while it disconnects at exit
+// (QWaylandDisplay's destructor waits for an event thread stuck in
+// wl_display_read_events): about one exit in thirty under sway, leaving an
+// invisible process behind for good. Natively on Wayland this ends the
+// program with STATUS at once; call it when everything done at exit is done.
+// Elsewhere it returns.
+void EndBeforeWaylandTeardown(int status);
 
 }  // namespace tk
