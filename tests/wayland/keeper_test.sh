@@ -157,6 +157,19 @@ wl_paste -n -t text/plain | head -c 10 >/dev/null || true
 got=$(wl_paste -n -t UTF8_STRING | wc -c) || true
 [ "$got" = 98301 ] || fail "beside a requestor that never reads, a paste got $got bytes, want 98301"
 running "$pid" || fail "the keeper ended beside a requestor that never reads or one that hung up"
+# Many that never read: the keeper holds a bounded number of their pipes, the
+# oldest giving way, and still serves.
+for i in $(seq 40); do
+    "$idle_reader" text/plain >"$work/idle$i" &
+    started+=($!)
+done
+for i in $(seq 40); do
+    for _ in $(seq 100); do grep -qsx asked "$work/idle$i" && break; sleep 0.05; done
+done
+held=$(find "/proc/$pid/fd" -mindepth 1 | wc -l)
+[ "$held" -le 40 ] || fail "beside 41 requestors that never read the keeper holds $held descriptors"
+got=$(wl_paste -n -t UTF8_STRING | wc -c) || true
+[ "$got" = 98301 ] || fail "beside 41 requestors that never read, a paste got $got bytes, want 98301"
 
 # --- It holds nothing of whoever started it but its pipes, and those only
 # until its word: a pipeline through it ends while it keeps the text.
