@@ -27,6 +27,7 @@ int main(int argc, char* argv[])
     TForm1 form;
     Form1 = &form;
     form.show();
+    tk::PrepareClipboardKeeper();
     const int status = QApplication::exec();
     Form1 = nullptr;
     tk::KeepClipboardAfterExit();

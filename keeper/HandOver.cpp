@@ -1,35 +1,21 @@
 #include "keeper/HandOver.h"
 
 #include "keeper/Handles.h"
+#include "keeper/Launch.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
-
-// POVCOLOR_KEEPER_DIR_FROM_BIN: where an installation puts the keeper,
-// relative to the program's own directory, as packaging/ installs it.
-#ifndef POVCOLOR_KEEPER_DIR_FROM_BIN
-#error "keeper/CMakeLists.txt defines POVCOLOR_KEEPER_DIR_FROM_BIN"
-#endif
 
 namespace keeper {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Room in the pipe for the longest text the keeper takes, and to spare.
-constexpr std::size_t kPipeBytes = 256 * 1024;
 
 // How long the program may go without answering requests while it waits.
 constexpr int kServeSliceMs = 10;
@@ -58,120 +44,6 @@ bool CreatedBy(xcb_connection_t* c, xcb_window_t window)
 {
     const xcb_setup_t* setup = xcb_get_setup(c);
     return (window & ~setup->resource_id_mask) == setup->resource_id_base;
-}
-
-bool IsExecutableFile(const std::string& path)
-{
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-int AboveStandardStreams(int fd)
-{
-    if (fd > STDERR_FILENO)
-        return fd;
-    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
-    close(fd);
-    return moved;
-}
-
-// A pipe whose ends lie above the standard streams, so that moving them onto
-// the keeper's stdin and stdout always clears close-on-exec.
-bool MakePipe(Fd& readEnd, Fd& writeEnd)
-{
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
-        return false;
-    readEnd.Reset(AboveStandardStreams(fds[0]));
-    writeEnd.Reset(AboveStandardStreams(fds[1]));
-    return readEnd.get() >= 0 && writeEnd.get() >= 0;
-}
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Starts the keeper in a session of its own with `text` waiting on its stdin
-// and its stdout on `ready`; returns its pid, or -1.
-pid_t Spawn(const std::string& keeper, const std::string& display, xcb_window_t owner, std::string_view text, Fd& ready)
-{
-    Fd textRead, textWrite, readyRead, readyWrite;
-    if (!MakePipe(textRead, textWrite) || !MakePipe(readyRead, readyWrite))
-        return -1;
-    // The whole text is in the pipe before the keeper exists, so no write can
-    // block on it or meet a reader that has gone. The longest text the
-    // program holds needs more than a pipe's usual 64 KiB.
-    if (text.size() > kPipeBytes / 2 || fcntl(textWrite.get(), F_SETPIPE_SZ, static_cast<int>(kPipeBytes)) < 0 ||
-        fcntl(textWrite.get(), F_SETFL, O_NONBLOCK) != 0 || !WriteAll(textWrite.get(), text))
-        return -1;
-    textWrite.Reset();
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, textRead.get(), STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, readyWrite.get(), STDOUT_FILENO);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    // Its own session, so that closing the terminal the program was started
-    // from does not end it.
-    posix_spawnattr_setflags(&attributes,
-                             static_cast<short>(POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
-
-    std::string path = keeper;
-    std::string displayArgument = display;
-    std::string ownerArgument = std::to_string(owner);
-    char* argv[] = {path.data(), displayArgument.data(), ownerArgument.data(), nullptr};
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0)
-        return -1;
-    ready.Reset(readyRead.Release());
-    return pid;
-}
-
-// Waits, at most kHandOverTimeoutMs, for the keeper's word that it owns the
-// clipboard. Past that the program ends regardless, and the keeper, finding
-// the clipboard no longer the program's, ends too. True if it said so.
-bool AwaitHandOver(pid_t keeper, const Fd& ready)
-{
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kHandOverTimeoutMs);
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return false;
-        pollfd readable {ready.get(), POLLIN, 0};
-        const int events = poll(&readable, 1, static_cast<int>(left));
-        if (events < 0 && errno == EINTR)
-            continue;
-        if (events <= 0)
-            return false;
-        char word[8];
-        const ssize_t got = read(ready.get(), word, sizeof word);
-        if (got < 0 && errno == EINTR)
-            continue;
-        // Nothing said and the pipe closed: the keeper gave up and is ending.
-        if (got == 0)
-            waitpid(keeper, nullptr, 0);
-        return got > 0;
-    }
 }
 
 struct Disconnect {
@@ -219,17 +91,6 @@ bool ManagerSaved(const Program& program)
 
 }  // namespace
 
-std::string FindKeeper(std::string_view programDir)
-{
-    const std::string bin(programDir);
-    for (const std::string& dir : {bin + "/" POVCOLOR_KEEPER_DIR_FROM_BIN, bin}) {
-        const std::string keeper = dir + '/' + std::string(kKeeperName);
-        if (IsExecutableFile(keeper))
-            return keeper;
-    }
-    return {};
-}
-
 Kept HandOver(const Program& program, std::string_view text)
 {
     xcb_connection_t* c = program.connection;
@@ -249,12 +110,11 @@ Kept HandOver(const Program& program, std::string_view text)
     const xcb_window_t owner = stillOurs();
     if (owner == XCB_NONE)
         return Kept::kNo;
-    const std::string keeper = FindKeeper(program.directory);
+    const std::string keeper = FindKeeper(program.directory, kKeeperName);
     if (keeper.empty())
         return Kept::kNo;
-    Fd ready;
-    const pid_t pid = Spawn(keeper, program.display, owner, text, ready);
-    return pid > 0 && AwaitHandOver(pid, ready) ? Kept::kByKeeper : Kept::kNo;
+    const std::optional<Started> started = Start(keeper, {program.display, std::to_string(owner)}, text);
+    return started && AwaitOwned(*started, std::chrono::milliseconds(kHandOverTimeoutMs)) ? Kept::kByKeeper : Kept::kNo;
 }
 
 }  // namespace keeper

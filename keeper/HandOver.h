@@ -10,13 +10,8 @@
 
 namespace keeper {
 
-// The keeper's file name, looked for beside the program (the build tree) and
-// where an installation puts it relative to the program's directory.
+// The keeper's file name; keeper/Launch.h finds it.
 inline constexpr std::string_view kKeeperName = "povcolor-clipboard-keeper";
-
-// The keeper's absolute path given the program's own directory, or empty if
-// neither place holds an executable keeper.
-std::string FindKeeper(std::string_view programDir);
 
 // What the program knows about itself at exit.
 struct Program {

@@ -1,6 +1,8 @@
 #include "toolkit/ClipboardKeeper.h"
 
 #include "keeper/HandOver.h"
+#include "keeper/Launch.h"
+#include "keeper/OwnerType.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -8,7 +10,16 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QtGlobal>
 #include <QtGui/qguiapplication_platform.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
 
 // Last: Xlib's macros would clash with Qt's names.
 #include <X11/Xlib.h>
@@ -22,11 +33,127 @@ constexpr int kNoticeMs = 1000;
 
 void ServeBriefly() { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); }
 
+struct WaylandHandOver {
+    QString ownerType;  // empty: not a Wayland session
+    bool tried = false;
+    bool kept = false;
+};
+
+WaylandHandOver& Wayland()
+{
+    static WaylandHandOver state;
+    return state;
+}
+
+bool OnWayland() { return QGuiApplication::platformName() == QLatin1StringView("wayland"); }
+
+bool UnderXWayland()
+{
+    return QGuiApplication::platformName() == QLatin1StringView("xcb") &&
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+std::string ProgramDirectory() { return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(); }
+
+// Whatever way the text was copied (the Copy button, a field's Ctrl+C or
+// its menu), the copy is offered again at once with the owner type added.
+// Qt announces its own copy before the copy returns, so the new offer goes
+// out with the copy's own input serial (Wayland) or time stamp (X11) and
+// cannot replace a newer copy of another program.
+void MarkCopy()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString& type = Wayland().ownerType;
+    if (!clipboard->ownsClipboard())
+        return;
+    const QMimeData* copied = clipboard->mimeData();
+    if (!copied || !copied->hasText() || copied->hasFormat(type))
+        return;
+    auto* marked = new QMimeData;
+    marked->setText(copied->text());
+    marked->setData(type, QByteArray());
+    clipboard->setMimeData(marked);
+}
+
+// Starts the Wayland keeper and runs the event loop until it has said it
+// owns the selection, or given up, or kHandOverTimeoutMs have passed.
+bool HandOverOnWayland()
+{
+    WaylandHandOver& state = Wayland();
+    if (state.ownerType.isEmpty() || std::exchange(state.tried, true))
+        return state.kept;
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* copied = clipboard->ownsClipboard() ? clipboard->mimeData() : nullptr;
+    if (!copied || !copied->hasFormat(state.ownerType))
+        return false;
+    const QByteArray text = copied->text().toUtf8();
+    const std::string keeper = keeper::FindKeeper(ProgramDirectory(), keeper::kWaylandKeeperName);
+    if (text.isEmpty() || keeper.empty())
+        return false;
+    const std::optional<keeper::Started> started =
+        keeper::Start(keeper, {state.ownerType.toStdString()},
+                      std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    if (!started)
+        return false;
+
+    QEventLoop loop;
+    bool said = false;
+    QSocketNotifier notifier(started->ready.get(), QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
+        said = true;
+        notifier.setEnabled(false);
+        loop.quit();
+    });
+    QTimer::singleShot(keeper::kHandOverTimeoutMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    state.kept = said && keeper::ReadWord(*started);
+    return state.kept;
+}
+
+// Qt's xcb plugin offers what it still believes it owns to a clipboard
+// manager as the application object goes, and waits up to 5 s for one that
+// never answers. Letting it see a keeper's take-over (under XWayland the
+// compositor takes the X side over from the Wayland keeper), and dropping the
+// selection that dies with the program anyway, leaves it nothing to offer.
+void LetQtSeeTheTakeOver()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QDeadlineTimer notice(kNoticeMs);
+    while (clipboard->ownsClipboard() && !notice.hasExpired())
+        ServeBriefly();
+    if (clipboard->ownsSelection())
+        clipboard->clear(QClipboard::Selection);
+}
+
 }  // namespace
+
+void PrepareClipboardKeeper()
+{
+    if (!qGuiApp || !(OnWayland() || UnderXWayland()))
+        return;
+    const std::optional<std::string> type = keeper::NewOwnerType();
+    if (!type)
+        return;
+    Wayland().ownerType = QString::fromStdString(*type);
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, qGuiApp, &MarkCopy);
+    // The keeper looks only at the offer's types, but a paste or, under
+    // XWayland, the compositor's own request for them may come meanwhile.
+    QObject::connect(qGuiApp, &QGuiApplication::lastWindowClosed, qGuiApp, &HandOverOnWayland);
+}
 
 void KeepClipboardAfterExit()
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!qGuiApp)
+        return;
+    if (OnWayland()) {
+        HandOverOnWayland();
+        return;
+    }
+    if (UnderXWayland() && HandOverOnWayland()) {
+        LetQtSeeTheTakeOver();
+        return;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection() || !x11->display())
         return;
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -37,21 +164,12 @@ void KeepClipboardAfterExit()
     program.connection = x11->connection();
     // The name Xlib opened, which is -display's when given, not $DISPLAY.
     program.display = XDisplayString(x11->display());
-    program.directory = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    program.directory = ProgramDirectory();
     program.serveClipboard = ServeBriefly;
     const keeper::Kept kept =
         keeper::HandOver(program, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-    if (kept != keeper::Kept::kByKeeper)
-        return;
-    // Qt offers what it still believes it owns to a clipboard manager as the
-    // application object goes, and waits up to 5 s for one that never
-    // answers. Letting it see the keeper's take-over, and dropping the
-    // selection that dies with the program anyway, leaves it nothing to offer.
-    const QDeadlineTimer notice(kNoticeMs);
-    while (clipboard->ownsClipboard() && !notice.hasExpired())
-        ServeBriefly();
-    if (clipboard->ownsSelection())
-        clipboard->clear(QClipboard::Selection);
+    if (kept == keeper::Kept::kByKeeper)
+        LetQtSeeTheTakeOver();
 }
 
 }  // namespace tk

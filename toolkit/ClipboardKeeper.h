@@ -3,6 +3,18 @@
 
 namespace tk {
 
+// Call once, before the event loop runs. In a Wayland session (natively or
+// under XWayland) every copy this program makes then also offers a private
+// type with a number drawn for this run (keeper/OwnerType.h), and when the
+// last window has closed, while the event loop still answers, the copied
+// text is handed through a pipe to povcolor-wayland-keeper. That helper
+// serves it on the compositor's data-control protocol (sway, Hyprland, river,
+// KWin) until another program copies, and only takes it while the selection
+// still offers that type. Where the compositor has no data-control (GNOME's
+// mutter keeps the last selection itself, weston keeps nothing) it gives up
+// at once. Elsewhere nothing is done.
+void PrepareClipboardKeeper();
+
 // Call once, after the event loop has returned and while the application
 // object still exists. On X11 the clipboard is served by the program that
 // copied, so the text would vanish with it. If one of this program's windows
@@ -10,14 +22,16 @@ namespace tk {
 // text (SAVE_TARGETS) and given about a second to confirm; without a manager,
 // or without its word, the text is handed through a pipe to
 // povcolor-clipboard-keeper, a small helper that serves it on the same
-// display until the clipboard is no longer its own. Off X11 (Wayland,
-// offscreen) nothing is done.
+// display until the clipboard is no longer its own. Under XWayland this
+// happens only if the Wayland keeper did not take the text; natively on
+// Wayland only the Wayland keeper is tried, if it was not yet. Off X11 and
+// Wayland (offscreen) nothing is done.
 //
-// The helper is looked for only beside the executable (the build tree) and
-// in ../libexec/povcolor relative to it (an installation). The call returns
-// once the helper owns the clipboard, or at the latest after
-// keeper::kHandOverTimeoutMs; it never waits for the helper to end. The work
-// without Qt is keeper::HandOver (keeper/HandOver.h).
+// The helpers are looked for only beside the executable (the build tree) and
+// in ../libexec/povcolor relative to it (an installation). The calls return
+// once a helper owns the clipboard, or at the latest after
+// keeper::kHandOverTimeoutMs; they never wait for the helper to end. The work
+// without Qt is in keeper/ (HandOver.h, Launch.h).
 void KeepClipboardAfterExit();
 
 }  // namespace tk

@@ -12,6 +12,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 expected=$(sort <<LIST
 ./usr/bin/povcolor
 ./usr/libexec/povcolor/povcolor-clipboard-keeper
+./usr/libexec/povcolor/povcolor-wayland-keeper
 ./usr/share/applications/$id.desktop
 ./usr/share/doc/povcolor/changelog.gz
 ./usr/share/doc/povcolor/copyright
@@ -26,7 +27,7 @@ if [ "$actual" != "$expected" ]; then
     diff <(echo "$expected") <(echo "$actual") || true
 fi
 
-for program in usr/bin/povcolor usr/libexec/povcolor/povcolor-clipboard-keeper; do
+for program in usr/bin/povcolor usr/libexec/povcolor/povcolor-clipboard-keeper usr/libexec/povcolor/povcolor-wayland-keeper; do
     [ -x "$root/$program" ] || fail "$program is not executable"
     file -b "$root/$program" | grep -q '^ELF 64-bit LSB pie executable' || fail "$program: $(file -b "$root/$program")"
 done
@@ -54,7 +55,7 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" |
 grep -q '<binary>povcolor</binary>' "$metainfo" || fail "the AppStream component does not provide povcolor"
 
 depends=$(dpkg-deb --field "$deb" Depends)
-for package in fonts-ipafont-gothic libqt6widgets6 libqt6gui6 libqt6core6 libxcb1 libc6; do
+for package in fonts-ipafont-gothic libqt6widgets6 libqt6gui6 libqt6core6 libxcb1 libwayland-client0 libc6; do
     tr ',' '\n' <<<"$depends" | grep -q "^ *$package\( \|$\)" || fail "Depends lacks $package: $depends"
 done
 recommends=$(dpkg-deb --field "$deb" Recommends)

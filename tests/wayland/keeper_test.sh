@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# The Wayland keeper on its own in a real session (run through
+# scripts/with-sway), with real clients: wl-copy stands in for the picker's
+# copy (its offer lists the picker's private type) and for other programs,
+# wl-paste pastes, idle_reader asks and never reads.
+# Usage: keeper_test.sh KEEPER IDLE_READER
+set -euo pipefail
+keeper=$1 idle_reader=$2
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+work=$(mktemp -d)
+started=()
+cleanup() {
+    local pid
+    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+    timeout 5 wl-copy --clear 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+owner=application/x-povcolor-copy-0123456789abcdef0123456789abcdef
+other_run=application/x-povcolor-copy-fedcba9876543210fedcba9876543210
+
+# The picker's own copy: an offer that lists TYPE (wl-copy serves it in the
+# background until the selection changes).
+own_copy() { printf 'picker' | wl-copy -t "$1"; }
+# A keeper that hangs must fail the test, not stall it.
+wl_paste() { timeout 10 wl-paste "$@"; }
+hex() { od -An -v -tx1 | tr -d ' \n'; }
+# True while process PID runs (an exited child not yet reaped counts as gone).
+running() { [ -e "/proc/$1" ] && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$1/stat" 2>/dev/null; }
+
+# Starts the keeper with TEXT (printf format) and OWNER-TYPE; sets pid.
+start_keeper() {
+    # shellcheck disable=SC2059
+    printf "$1" >"$work/in"
+    "$keeper" "$2" <"$work/in" >"$work/out" 2>&1 &
+    pid=$!
+    started+=("$pid")
+}
+# Waits up to 5 s for the keeper's word or its end; sets got to owned, its
+# exit status, or silent.
+await_outcome() {
+    got=silent
+    for _ in $(seq 100); do
+        if grep -qx owned "$work/out"; then got=owned; return; fi
+        if ! running "$pid"; then
+            local status=0
+            wait "$pid" || status=$?
+            got=$status
+            return
+        fi
+        sleep 0.05
+    done
+}
+# Waits up to 1 s for the keeper to end; sets ended to its status or running.
+await_end() {
+    ended=running
+    for _ in $(seq 20); do
+        if ! running "$pid"; then
+            ended=0
+            wait "$pid" || ended=$?
+            return
+        fi
+        sleep 0.05
+    done
+}
+
+# --- It takes the selection only while the picker's copy is current --------
+# what the selection offers | argument       | text        | outcome  | selection after
+while IFS='|' read -r offer argument text want after; do
+    read -r offer argument text want after <<<"$offer $argument $text $want $after"
+    case $offer in
+    owner) own_copy "$owner" ;;
+    other-run) own_copy "$other_run" ;;
+    plain) printf 'other' | wl-copy ;;
+    nothing) wl-copy --clear ;;
+    esac
+    start_keeper "$text" "$argument"
+    await_outcome
+    [ "$got" = "$want" ] || fail "$offer, $argument, '$text': $got, want $want"
+    now=$(wl_paste -n 2>/dev/null || echo none)
+    [ "$now" = "$after" ] || fail "$offer, $argument, '$text': the selection is '$now', want '$after'"
+    kill "$pid" 2>/dev/null || true
+done <<'TABLE'
+owner     | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept  | owned | kept
+other-run | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept  | 3     | picker
+plain     | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept  | 3     | other
+nothing   | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept  | 3     | none
+plain     | text/plain                                                   | kept  | 1     | other
+owner     | application/x-povcolor-copy-0123456789abcdef                 | kept  | 1     | picker
+owner     | application/x-povcolor-copy-0123456789ABCDEF0123456789ABCDEF | kept  | 1     | picker
+owner     | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | \xff  | 1     | picker
+owner     | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | \xc0\xaf | 1     | picker
+TABLE
+# No text at all.
+own_copy "$owner"
+start_keeper '' "$owner"
+await_outcome
+[ "$got" = 1 ] || fail "an empty text: $got, want status 1"
+
+# --- It serves the five text types, STRING only for Latin-1 -----------------
+# text (printf)          | types offered, in order                                   | UTF-8 hex        | Latin-1 hex
+while IFS='|' read -r text types utf8 latin1; do
+    read -r text <<<"$text"
+    read -r types utf8 latin1 <<<"$types $utf8 $latin1"
+    own_copy "$owner"
+    start_keeper "$text" "$owner"
+    await_outcome
+    [ "$got" = owned ] || { fail "'$text' not kept: $got"; continue; }
+    listed=$(wl_paste -l | paste -sd, -)
+    [ "$listed" = "$types" ] || fail "'$text': offers $listed, want $types"
+    for type in text/plain\;charset=utf-8 text/plain UTF8_STRING TEXT STRING; do
+        want=$utf8
+        if [ "$type" = STRING ] || [ "$type" = TEXT ]; then want=${latin1/-/$utf8}; fi
+        [ "$type" = STRING ] && [ "$latin1" = - ] && continue
+        got=$(wl_paste -n -t "$type" | hex)
+        [ "$got" = "$want" ] || fail "'$text' as $type: $got, want $want"
+    done
+    kill "$pid" 2>/dev/null || true
+done <<'TABLE'
+color rgb<1, 0.5, 0>     | text/plain;charset=utf-8,text/plain,UTF8_STRING,TEXT,STRING | 636f6c6f72207267623c312c20302e352c20303e | 636f6c6f72207267623c312c20302e352c20303e
+caf\xc3\xa9             | text/plain;charset=utf-8,text/plain,UTF8_STRING,TEXT,STRING | 636166c3a9       | 636166e9
+\xe3\x82\x80\xe3\x81\xab | text/plain;charset=utf-8,text/plain,UTF8_STRING,TEXT        | e38280e381ab     | -
+TABLE
+
+# --- It ends as soon as another client copies, within a second ---------------
+own_copy "$owner"
+start_keeper 'kept' "$owner"
+await_outcome
+[ "$got" = owned ] || fail "not kept before another copy: $got"
+printf 'newer' | wl-copy
+await_end
+[ "$ended" = 0 ] || fail "after another copy the keeper is $ended, want ended with 0"
+[ "$(wl_paste -n)" = newer ] || fail "the other copy is '$(wl_paste -n)', want 'newer'"
+own_copy "$owner"
+start_keeper 'kept' "$owner"
+await_outcome
+[ "$got" = owned ] || fail "not kept before the clear: $got"
+wl-copy --clear
+await_end
+[ "$ended" = 0 ] || fail "after the selection was cleared the keeper is $ended, want ended with 0"
+
+# --- A requestor that never reads stalls nobody; one that hangs up ends nothing
+# The longest text a field holds, more than a pipe takes at once.
+long=$(head -c 98301 /dev/zero | tr '\0' 'x')
+own_copy "$owner"
+start_keeper "$long" "$owner"
+await_outcome
+[ "$got" = owned ] || fail "the longest text not kept: $got"
+"$idle_reader" text/plain >"$work/idle" &
+started+=($!)
+for _ in $(seq 100); do grep -qsx asked "$work/idle" && break; sleep 0.05; done
+grep -qsx asked "$work/idle" || fail "the idle requestor never asked"
+wl_paste -n -t text/plain | head -c 10 >/dev/null || true
+got=$(wl_paste -n -t UTF8_STRING | wc -c) || true
+[ "$got" = 98301 ] || fail "beside a requestor that never reads, a paste got $got bytes, want 98301"
+running "$pid" || fail "the keeper ended beside a requestor that never reads or one that hung up"
+# Many that never read: the keeper holds a bounded number of their pipes, the
+# oldest giving way, and still serves.
+for i in $(seq 40); do
+    "$idle_reader" text/plain >"$work/idle$i" &
+    started+=($!)
+done
+for i in $(seq 40); do
+    for _ in $(seq 100); do grep -qsx asked "$work/idle$i" && break; sleep 0.05; done
+done
+held=$(find "/proc/$pid/fd" -mindepth 1 | wc -l)
+[ "$held" -le 40 ] || fail "beside 41 requestors that never read the keeper holds $held descriptors"
+got=$(wl_paste -n -t UTF8_STRING | wc -c) || true
+[ "$got" = 98301 ] || fail "beside 41 requestors that never read, a paste got $got bytes, want 98301"
+
+# --- It holds nothing of whoever started it but its pipes, and those only
+# until its word: a pipeline through it ends while it keeps the text.
+own_copy "$owner"
+mkfifo "$work/pipe"
+cat "$work/pipe" >"$work/piped" &
+reader=$!
+started+=("$reader")
+printf 'kept' | "$keeper" "$owner" >"$work/pipe" 2>&1 &
+pid=$!
+started+=("$pid")
+for _ in $(seq 100); do running "$reader" || break; sleep 0.05; done
+if running "$reader"; then
+    fail "a pipeline through the keeper did not end"
+else
+    [ "$(cat "$work/piped")" = owned ] || fail "the keeper said '$(cat "$work/piped")', want 'owned'"
+    [ "$(wl_paste -n)" = kept ] || fail "after the pipeline ended the selection is '$(wl_paste -n)', want 'kept'"
+fi
+if running "$pid"; then
+    held=$(for fd in "/proc/$pid/fd/"*; do readlink "$fd"; done | grep -v -e '^/dev/null$' -e '^socket:' || true)
+    [ -z "$held" ] || fail "the keeper holds $(echo "$held" | tr '\n' ' ')"
+else
+    fail "the keeper of the pipeline is not running"
+fi
+
+# --- It ends when the compositor goes (the session's last case) -------------
+own_copy "$owner"
+start_keeper 'kept' "$owner"
+await_outcome
+[ "$got" = owned ] || fail "not kept before the compositor went: $got"
+swaymsg exit >/dev/null 2>&1 || true
+await_end
+[ "$ended" = 2 ] || fail "after the compositor went the keeper is $ended, want ended with 2"
+
+if [ "$failures" -ne 0 ]; then exit 1; fi
+echo "keeper: every case held"
