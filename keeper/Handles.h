@@ -1,7 +1,9 @@
 #pragma once
-// Owning handles for xcb replies and file descriptors, shared by the keeper,
-// the program's side of the hand-over (HandOver.cpp) and tests.
+// Owning handles for xcb replies and file descriptors, and standard streams
+// let go to /dev/null; shared by the keepers, the program's side of the
+// hand-over (HandOver.cpp) and tests.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -41,5 +43,17 @@ public:
 private:
     int fd_ = -1;
 };
+
+// Points standard stream `fd` at /dev/null, so that whatever it was is
+// released.
+inline void ToDevNull(int fd)
+{
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null < 0)
+        return;
+    dup2(null, fd);
+    if (null != fd)
+        close(null);
+}
 
 }  // namespace keeper

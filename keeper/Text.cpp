@@ -1,8 +1,33 @@
 #include "keeper/Text.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
 
 namespace keeper {
+
+std::optional<std::string> ReadText(int fd)
+{
+    std::string text(kMaxTextBytes + 1, '\0');
+    std::size_t filled = 0;
+    while (filled < text.size()) {
+        const ssize_t n = read(fd, text.data() + filled, text.size() - filled);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        filled += static_cast<std::size_t>(n);
+    }
+    if (filled == 0 || filled > kMaxTextBytes)
+        return std::nullopt;
+    text.resize(filled);
+    text.shrink_to_fit();
+    return text;
+}
 
 namespace {
 

@@ -17,6 +17,10 @@ inline constexpr std::size_t kMaxTextBytes = 32767 * 3;
 // (the INCR protocol).
 inline constexpr std::size_t kChunkBytes = 16000;
 
+// The whole text waiting on `fd`, read to its end; nothing when it is empty,
+// cannot be read or is longer than kMaxTextBytes (never cut).
+std::optional<std::string> ReadText(int fd);
+
 // True if `text` is well-formed UTF-8: shortest forms only, no surrogates,
 // nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);

@@ -77,28 +77,6 @@ constexpr auto kTransferPatience = std::chrono::seconds(10);
 using keeper::Reply;
 using Clock = std::chrono::steady_clock;
 
-std::optional<std::string> ReadText(int fd)
-{
-    std::string text(keeper::kMaxTextBytes + 1, '\0');
-    std::size_t filled = 0;
-    while (filled < text.size()) {
-        const ssize_t n = read(fd, text.data() + filled, text.size() - filled);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        filled += static_cast<std::size_t>(n);
-    }
-    if (filled == 0 || filled > keeper::kMaxTextBytes)
-        return std::nullopt;
-    text.resize(filled);
-    text.shrink_to_fit();
-    return text;
-}
-
 std::optional<xcb_window_t> ParseWindow(std::string_view arg)
 {
     xcb_window_t window = 0;
@@ -106,18 +84,6 @@ std::optional<xcb_window_t> ParseWindow(std::string_view arg)
     if (error != std::errc() || end != arg.data() + arg.size())
         return std::nullopt;
     return window;
-}
-
-// Points standard stream `fd` at /dev/null, so that whatever it was is
-// released.
-void ToDevNull(int fd)
-{
-    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (null < 0)
-        return;
-    dup2(null, fd);
-    if (null != fd)
-        close(null);
 }
 
 struct Atoms {
@@ -549,9 +515,9 @@ int main(int argc, char* argv[])
         [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kUsage.data(), kUsage.size());
         return kExitBadInput;
     }
-    ToDevNull(STDERR_FILENO);
-    std::optional<std::string> text = ReadText(STDIN_FILENO);
-    ToDevNull(STDIN_FILENO);
+    keeper::ToDevNull(STDERR_FILENO);
+    std::optional<std::string> text = keeper::ReadText(STDIN_FILENO);
+    keeper::ToDevNull(STDIN_FILENO);
     if (!text || !keeper::IsValidUtf8(*text))
         return kExitBadInput;
 
@@ -579,6 +545,6 @@ int main(int argc, char* argv[])
 
     static constexpr std::string_view kOwned = "owned\n";
     [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, kOwned.data(), kOwned.size());
-    ToDevNull(STDOUT_FILENO);
+    keeper::ToDevNull(STDOUT_FILENO);
     return keeper.Serve();
 }

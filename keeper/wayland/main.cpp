@@ -55,38 +55,6 @@ constexpr std::size_t kMaxTransfers = 32;
 
 using keeper::Fd;
 
-std::optional<std::string> ReadText(int fd)
-{
-    std::string text(keeper::kMaxTextBytes + 1, '\0');
-    std::size_t filled = 0;
-    while (filled < text.size()) {
-        const ssize_t n = read(fd, text.data() + filled, text.size() - filled);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return std::nullopt;
-        }
-        filled += static_cast<std::size_t>(n);
-    }
-    if (filled == 0 || filled > keeper::kMaxTextBytes)
-        return std::nullopt;
-    text.resize(filled);
-    return text;
-}
-
-void ToDevNull(int fd)
-{
-    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (null < 0)
-        return;
-    if (null != fd) {
-        dup2(null, fd);
-        close(null);
-    }
-}
-
 struct DisplayDeleter {
     void operator()(wl_display* display) const { wl_display_disconnect(display); }
 };
@@ -394,9 +362,9 @@ int main(int argc, char* argv[])
         return kExitBadInput;
     }
     // Whoever started us may be a terminal or a pipe that must be able to end.
-    ToDevNull(STDERR_FILENO);
-    std::optional<std::string> text = ReadText(STDIN_FILENO);
-    ToDevNull(STDIN_FILENO);
+    keeper::ToDevNull(STDERR_FILENO);
+    std::optional<std::string> text = keeper::ReadText(STDIN_FILENO);
+    keeper::ToDevNull(STDIN_FILENO);
     if (!text || !keeper::IsValidUtf8(*text))
         return kExitBadInput;
 
@@ -411,6 +379,6 @@ int main(int argc, char* argv[])
 
     static constexpr std::string_view kOwned = "owned\n";
     [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, kOwned.data(), kOwned.size());
-    ToDevNull(STDOUT_FILENO);
+    keeper::ToDevNull(STDOUT_FILENO);
     return keeper.Serve();
 }
