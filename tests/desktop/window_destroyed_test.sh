@@ -6,6 +6,7 @@
 # closes the dialog and leaves the window working.
 # Usage: window_destroyed_test.sh PROGRAM
 set -euo pipefail
+. "$(dirname "$0")/../finish.sh"
 program=$1
 caption='むにゃこカラーピッカー'
 failures=0
@@ -40,18 +41,10 @@ open_dialog() {
     fail "the colour dialog never mapped"
 }
 
-# Waits up to 5 s for the program to end; sets status to its exit code, or "running".
-finish() {
-    status=running
-    for _ in $(seq 50); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            status=0
-            wait "$pid" || status=$?
-            pid=
-            break
-        fi
-        sleep 0.1
-    done
+# As finish, and a program still running is ended, so that the next step
+# starts clean.
+finish_or_end() {
+    finish
     if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; pid=; fi
 }
 
@@ -59,14 +52,14 @@ no_x_errors() { ! grep -q 'XCB error' "$log" || fail "$1: X errors: $(grep 'XCB 
 
 start
 xdotool windowclose "$wid"
-finish
+finish_or_end
 [ "$status" = 0 ] || fail "main window destroyed: '$status', want exit code 0"
 no_x_errors "main window destroyed"
 
 start
 open_dialog
 xdotool windowclose "$wid"
-finish
+finish_or_end
 [ "$status" = 0 ] || fail "main window destroyed under the colour dialog: '$status', want exit code 0"
 no_x_errors "main window destroyed under the colour dialog"
 
@@ -76,7 +69,7 @@ open_dialog
 xdotool windowclose "$dialog"
 sleep 0.5
 xdotool mousemove $((X + 60)) $((Y + 172)) click 1
-finish
+finish_or_end
 [ "$status" = 0 ] || fail "Quit after the dialog was destroyed: '$status', want exit code 0"
 no_x_errors "dialog destroyed"
 

@@ -6,6 +6,7 @@
 # SHOTS for a person to look at.
 # Usage: window_test.sh PROGRAM SEND_DELETE SHOTS_DIR DESKTOP_ENTRY
 set -euo pipefail
+. "$(dirname "$0")/../finish.sh"
 program=$1 send_delete=$2 shots=$3 entry=$4
 caption='むにゃこカラーピッカー'
 mkdir -p "$shots"
@@ -30,20 +31,6 @@ start() {
         sleep 0.1
     done
     echo "FAIL: the window never mapped"; exit 1
-}
-
-# Waits up to 5 s for the program to end; sets status to its exit code, or "running".
-finish() {
-    status=running
-    for _ in $(seq 50); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            status=0
-            wait "$pid" || status=$?
-            pid=
-            return
-        fi
-        sleep 0.1
-    done
 }
 
 start

@@ -7,6 +7,7 @@
 # quit is never replaced.
 # Usage: clipboard_test.sh PROGRAM POINTER PICKER_POINTS
 set -euo pipefail
+. "$(dirname "$0")/../finish.sh"
 program=$1 pointer=$2 points=$3
 caption='むにゃこカラーピッカー'
 failures=0
@@ -53,19 +54,6 @@ click() {
     local left top
     read -r left top < <(jq -r '"\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y)"' <<<"$window")
     "$pointer" move $((left + $1)) $((top + $2)) click
-}
-# Waits up to 5 s for the program to end; sets status to its exit code, or running.
-finish() {
-    status=running
-    for _ in $(seq 50); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            status=0
-            wait "$pid" || status=$?
-            pid=
-            return
-        fi
-        sleep 0.1
-    done
 }
 # Clicks Copy until the picker's copy reaches the Wayland selection (a
 # program still starting may miss a click; three tries, 3 s each); sets

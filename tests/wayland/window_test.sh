@@ -11,6 +11,7 @@
 # Usage: window_test.sh PROGRAM POINTER PICKER_POINTS SHOTS_DIR DESKTOP_ENTRY
 #        (under scripts/with-sway -pointer POINTER)
 set -euo pipefail
+. "$(dirname "$0")/../finish.sh"
 program=$1 pointer=$2 points=$3 shots=$4 entry=$5
 caption='むにゃこカラーピッカー'
 mkdir -p "$shots"
@@ -48,20 +49,6 @@ start() {
     await "$caption" || { echo "FAIL: no window on $1"; cat "$log"; exit 1; }
 }
 fact() { jq -r "$1" <<<"$window"; }
-
-# Waits up to 5 s for the program to end; sets status to its exit code, or "running".
-finish() {
-    status=running
-    for _ in $(seq 50); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            status=0
-            wait "$pid" || status=$?
-            pid=
-            return
-        fi
-        sleep 0.1
-    done
-}
 
 # The client area on the output: the container's place plus the window's place in it.
 area() { fact '"\(.rect.x + .window_rect.x),\(.rect.y + .window_rect.y) \(.geometry.width)x\(.geometry.height)"'; }
