@@ -29,6 +29,7 @@
 // arguments it writes nothing else, and it opens no file but /dev/null.
 
 #include "keeper/Handles.h"
+#include "keeper/Starter.h"
 #include "keeper/Text.h"
 #include "keeper/Time.h"
 
@@ -44,7 +45,6 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -498,13 +498,7 @@ struct Disconnect {
 
 int main(int argc, char* argv[])
 {
-    // The picker that started us may be gone before our one line reaches it.
-    std::signal(SIGPIPE, SIG_IGN);
-    // Only the standard streams are ours; anything else inherited would be
-    // held open for as long as the clipboard lasts.
-    close_range(3, ~0U, 0);
-    // Nor should the picker's working directory stay busy.
-    [[maybe_unused]] const int toRoot = chdir("/");
+    keeper::LeaveStarter();
 
     const char* display = argc == 3 && argv[1][0] != '\0' ? argv[1] : nullptr;
     const std::optional<xcb_window_t> expectedOwner = display ? ParseWindow(argv[2]) : std::optional<xcb_window_t>();
@@ -515,10 +509,8 @@ int main(int argc, char* argv[])
         [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kUsage.data(), kUsage.size());
         return kExitBadInput;
     }
-    keeper::ToDevNull(STDERR_FILENO);
-    std::optional<std::string> text = keeper::ReadText(STDIN_FILENO);
-    keeper::ToDevNull(STDIN_FILENO);
-    if (!text || !keeper::IsValidUtf8(*text))
+    std::optional<std::string> text = keeper::TakeText();
+    if (!text)
         return kExitBadInput;
 
     int screenNumber = 0;

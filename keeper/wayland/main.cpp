@@ -20,6 +20,7 @@
 
 #include "keeper/Handles.h"
 #include "keeper/OwnerType.h"
+#include "keeper/Starter.h"
 #include "keeper/Text.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
@@ -30,7 +31,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -347,12 +347,7 @@ private:
 
 int main(int argc, char* argv[])
 {
-    // A requestor that closes its end early must not end the keeper.
-    std::signal(SIGPIPE, SIG_IGN);
-    // Only the standard streams are ours; anything else inherited would be
-    // held open for as long as the selection lasts.
-    close_range(3, ~0U, 0);
-    [[maybe_unused]] const int toRoot = chdir("/");
+    keeper::LeaveStarter();
 
     if (argc != 2 || !keeper::IsOwnerType(argv[1])) {
         static constexpr std::string_view kUsage =
@@ -361,11 +356,8 @@ int main(int argc, char* argv[])
         [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kUsage.data(), kUsage.size());
         return kExitBadInput;
     }
-    // Whoever started us may be a terminal or a pipe that must be able to end.
-    keeper::ToDevNull(STDERR_FILENO);
-    std::optional<std::string> text = keeper::ReadText(STDIN_FILENO);
-    keeper::ToDevNull(STDIN_FILENO);
-    if (!text || !keeper::IsValidUtf8(*text))
+    std::optional<std::string> text = keeper::TakeText();
+    if (!text)
         return kExitBadInput;
 
     const Display display {wl_display_connect(nullptr)};
