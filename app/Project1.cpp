@@ -1,19 +1,22 @@
-// The program: starts the toolkit, shows the one window, runs until it closes.
-// It reads no arguments, environment or files of its own and writes nothing,
-// but one line when it cannot open its display.
+// The program: takes its place on the desktop, starts the toolkit, shows the
+// one window, runs until it closes. It reads no arguments, environment or
+// files of its own and writes nothing, but one line when it cannot open its
+// display.
 
+#include "platform/ClipboardKeeper.h"
+#include "platform/DisplayOpening.h"
+#include "platform/QtTranslations.h"
+#include "platform/WaylandStartup.h"
+#include "platform/WindowLoss.h"
 #include "toolkit/Application.h"
-#include "toolkit/ClipboardKeeper.h"
-#include "toolkit/DisplayOpening.h"
-#include "toolkit/WaylandStartup.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    tk::DisplayOpening opening(argv[0]);
-    tk::PrepareWayland();
+    platform::DisplayOpening opening(argv[0]);
+    platform::PrepareWayland();
     QApplication application(argc, argv);
     opening.done();
     // The title of the error box and the task bar: the window's caption.
@@ -22,15 +25,16 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral(PACKAGE_APP_ID));
     tk::InstallFonts();
     tk::InstallToolkit(application);
-    tk::InstallQtTranslations(application);
+    platform::CloseWindowsDestroyedByOthers(application);
+    platform::InstallQtTranslations(application);
 
     TForm1 form;
     Form1 = &form;
     form.show();
-    tk::PrepareClipboardKeeper();
+    platform::PrepareClipboardKeeper();
     const int status = QApplication::exec();
     Form1 = nullptr;
-    tk::KeepClipboardAfterExit();
-    tk::EndBeforeWaylandTeardown(status);
+    platform::KeepClipboardAfterExit();
+    platform::EndBeforeWaylandTeardown(status);
     return status;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Finding and starting a keeper, for the program's side of the hand-over on
-// X11 (HandOver.cpp) and Wayland (toolkit/ClipboardKeeper.cpp). No Qt here.
+// X11 (HandOver.cpp) and Wayland (platform/ClipboardKeeper.cpp). No Qt here.
 
 #include "keeper/Handles.h"
 

@@ -2,19 +2,15 @@
 
 #include "toolkit/Edit.h"
 #include "toolkit/ScrollBar.h"
-#include "toolkit/WindowLoss.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QProxyStyle>
 #include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
-#include <QTranslator>
 
 #include <iterator>
 
@@ -198,22 +194,6 @@ void InstallToolkit(QApplication& app)
 {
     app.setStyle(new Style);
     app.installEventFilter(new Filter(&app));
-    CloseWindowsDestroyedByOthers(app);
-}
-
-void InstallQtTranslations(QApplication& app)
-{
-    auto* translator = new QTranslator(&app);
-    // QLocale() follows LANGUAGE, LC_ALL, LC_MESSAGES and LANG, in the user's order of preference.
-    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(translator);
-    } else {
-        delete translator;
-    }
-    // A right-to-left language's translation would mirror the window, its
-    // sliders included; it is laid out left to right in every language.
-    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 }  // namespace tk

@@ -25,14 +25,7 @@ QFont LabelFont();  // kWindowFace, 16 px, bold
 inline constexpr int kTooltipDelayMs = 500;
 inline constexpr int kTooltipDurationMs = 2500;
 
-// Installs the style (tooltip timing, slider thumb), the tooltip filter and
-// the closing of windows that other clients destroy (WindowLoss.h).
+// Installs the style (tooltip timing, slider thumb) and the tooltip filter.
 void InstallToolkit(QApplication& app);
-
-// Qt's own texts (the colour dialog, the fields' context menu, the error box's
-// button) in the user's language, from Qt's translations where installed
-// (qt6-translations-l10n); English otherwise. Call before any widget is built.
-// The window's own texts are not translated.
-void InstallQtTranslations(QApplication& app);
 
 }  // namespace tk

@@ -1,7 +1,7 @@
 #include "toolkit/ColorDialog.h"
 
-#include "toolkit/DesktopSession.h"
-#include "toolkit/ScreenColorPortal.h"
+#include "platform/DesktopSession.h"
+#include "platform/ScreenColorPortal.h"
 
 #include <QBoxLayout>
 #include <QColorDialog>
@@ -100,8 +100,8 @@ void ColorDialog::pickThroughPortal()
     pickButton_->hide();
     eyedropper_ = Eyedropper::Asking;
 
-    portal_ = new ScreenColorPortal(this);
-    connect(portal_, &ScreenColorPortal::offered, this, [this](bool yes) {
+    portal_ = new platform::ScreenColorPortal(this);
+    connect(portal_, &platform::ScreenColorPortal::offered, this, [this](bool yes) {
         eyedropper_ = yes ? Eyedropper::Portal : Eyedropper::None;
         pickButton_->setVisible(yes);
     });
@@ -110,9 +110,9 @@ void ColorDialog::pickThroughPortal()
         const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
         portal_->pick(x11 ? QStringLiteral("x11:%1").arg(dialog_->winId(), 0, 16) : QString());
     });
-    connect(portal_, &ScreenColorPortal::picked, dialog_, &QColorDialog::setCurrentColor);
-    connect(portal_, &ScreenColorPortal::pickEnded, pickButton_, [this] { pickButton_->setEnabled(true); });
-    connect(dialog_, &QDialog::finished, portal_, &ScreenColorPortal::cancel);
+    connect(portal_, &platform::ScreenColorPortal::picked, dialog_, &QColorDialog::setCurrentColor);
+    connect(portal_, &platform::ScreenColorPortal::pickEnded, pickButton_, [this] { pickButton_->setEnabled(true); });
+    connect(dialog_, &QDialog::finished, portal_, &platform::ScreenColorPortal::cancel);
     portal_->probe();
 }
 
@@ -123,7 +123,7 @@ std::optional<QColor> ColorDialog::execute()
         // Qt's own dialog looks and behaves the same on every desktop.
         dialog_->setOption(QColorDialog::DontUseNativeDialog);
         dialog_->setModal(true);
-        if (IsWaylandSession(SessionFacts::current())) {
+        if (platform::IsWaylandSession(platform::SessionFacts::current())) {
             pickThroughPortal();
         }
     }

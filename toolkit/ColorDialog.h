@@ -16,9 +16,11 @@ class QColorDialog;
 class QPushButton;
 class QWidget;
 
-namespace tk {
-
+namespace platform {
 class ScreenColorPortal;
+}  // namespace platform
+
+namespace tk {
 
 class ColorDialog : public QObject {
     Q_OBJECT
@@ -42,7 +44,7 @@ private:
     QWidget* owner_;
     QColorDialog* dialog_ = nullptr;
     QPushButton* pickButton_ = nullptr;
-    ScreenColorPortal* portal_ = nullptr;
+    platform::ScreenColorPortal* portal_ = nullptr;
     Eyedropper eyedropper_ = Eyedropper::Qt;
     QColor color_ = Qt::black;
 };

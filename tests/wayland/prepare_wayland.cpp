@@ -2,14 +2,14 @@
 // what it left for Qt: the value of QT_WAYLAND_DISABLE_WINDOWDECORATION, or
 // "unset".
 
-#include "toolkit/WaylandStartup.h"
+#include "platform/WaylandStartup.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 int main()
 {
-    tk::PrepareWayland();
+    platform::PrepareWayland();
     const char* value = std::getenv("QT_WAYLAND_DISABLE_WINDOWDECORATION");
     std::puts(value != nullptr ? value : "unset");
     return 0;

@@ -1,5 +1,5 @@
 // Stands in for the picker at its end: copies the way its Copy button does,
-// runs the event loop, calls tk::KeepClipboardAfterExit() and exits.
+// runs the event loop, calls platform::KeepClipboardAfterExit() and exits.
 // Usage: keeper-client [Qt options] [--until-lost | --until-input-ends] [TEXT]
 //   TEXT                copied from a line edit with QLineEdit::copy();
 //                       without it nothing is copied
@@ -9,7 +9,7 @@
 //                       standard input ends, whatever happens to the clipboard
 // Qt's own options, such as -display, come first.
 
-#include "toolkit/ClipboardKeeper.h"
+#include "platform/ClipboardKeeper.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -61,6 +61,6 @@ int main(int argc, char* argv[])
         std::fflush(stdout);
     }
     const int status = QApplication::exec();
-    tk::KeepClipboardAfterExit();
+    platform::KeepClipboardAfterExit();
     return status;
 }

@@ -1,8 +1,8 @@
-#include "toolkit/DesktopSession.h"
+#include "platform/DesktopSession.h"
 
 #include <QGuiApplication>
 
-namespace tk {
+namespace platform {
 
 SessionFacts SessionFacts::current()
 {
@@ -25,4 +25,4 @@ bool IsWaylandSession(const SessionFacts& facts)
     return !facts.waylandDisplay.isEmpty() || facts.sessionType == QLatin1String("wayland");
 }
 
-}  // namespace tk
+}  // namespace platform

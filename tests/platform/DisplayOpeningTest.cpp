@@ -1,4 +1,4 @@
-#include "toolkit/DisplayOpening.h"
+#include "platform/DisplayOpening.h"
 
 #include <QLoggingCategory>
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ TEST(DisplayOpening, MessagesWhileTheDisplayOpensArePassedOnUnchanged)
     received.clear();
     const QtMessageHandler before = qInstallMessageHandler(Record);
     {
-        tk::DisplayOpening opening("povcolor");
+        platform::DisplayOpening opening("povcolor");
         qCWarning(category, "could not connect to display :7");
         qInfo("second");
         EXPECT_TRUE(received.empty());

@@ -10,8 +10,8 @@
 
 class QCoreApplication;
 
-namespace tk {
+namespace platform {
 
 void CloseWindowsDestroyedByOthers(QCoreApplication& app);
 
-}  // namespace tk
+}  // namespace platform

@@ -2,7 +2,7 @@
 // Start-up choices for Qt's Wayland platform, made before the application
 // object exists, and the way out of it.
 
-namespace tk {
+namespace platform {
 
 // Qt 6.4's Wayland plugin loads EGL and the system's GL driver when it shows
 // the first window, only to ask whether it may draw its own title bar, though
@@ -22,4 +22,4 @@ void PrepareWayland();
 // Elsewhere it returns.
 void EndBeforeWaylandTeardown(int status);
 
-}  // namespace tk
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "toolkit/WaylandStartup.h"
+#include "platform/WaylandStartup.h"
 
 #include <QGuiApplication>
 
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <wayland-client.h>
 
-namespace tk {
+namespace platform {
 namespace {
 
 bool IsSet(const char* name) { return std::getenv(name) != nullptr; }
@@ -68,4 +68,4 @@ void EndBeforeWaylandTeardown(int status)
     }
 }
 
-}  // namespace tk
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "toolkit/ClipboardKeeper.h"
+#include "platform/ClipboardKeeper.h"
 
 #include "keeper/HandOver.h"
 #include "keeper/Launch.h"
@@ -24,7 +24,7 @@
 // Last: Xlib's macros would clash with Qt's names.
 #include <X11/Xlib.h>
 
-namespace tk {
+namespace platform {
 
 namespace {
 
@@ -172,4 +172,4 @@ void KeepClipboardAfterExit()
         LetQtSeeTheTakeOver();
 }
 
-}  // namespace tk
+}  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the copied text on the clipboard after the program has ended.
 
-namespace tk {
+namespace platform {
 
 // Call once, before the event loop runs. In a Wayland session (natively or
 // under XWayland) every copy this program makes then also offers a private
@@ -34,4 +34,4 @@ void PrepareClipboardKeeper();
 // without Qt is in keeper/ (HandOver.h, Launch.h).
 void KeepClipboardAfterExit();
 
-}  // namespace tk
+}  // namespace platform

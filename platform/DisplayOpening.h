@@ -7,7 +7,7 @@
 
 #include <QtGlobal>
 
-namespace tk {
+namespace platform {
 
 class DisplayOpening {
 public:
@@ -23,4 +23,4 @@ private:
     QtMessageHandler previous_ = nullptr;
 };
 
-}  // namespace tk
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "toolkit/ScreenColorPortal.h"
+#include "platform/ScreenColorPortal.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -8,7 +8,7 @@
 #include <QDBusVariant>
 #include <cmath>
 
-namespace tk {
+namespace platform {
 
 namespace {
 
@@ -168,4 +168,4 @@ void ScreenColorPortal::end()
     }
 }
 
-}  // namespace tk
+}  // namespace platform

@@ -11,7 +11,7 @@
 
 class QDBusPendingCallWatcher;
 
-namespace tk {
+namespace platform {
 
 class ScreenColorPortal : public QObject {
     Q_OBJECT
@@ -46,4 +46,4 @@ private:
     int serial_ = 0;
 };
 
-}  // namespace tk
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "toolkit/WindowLoss.h"
+#include "platform/WindowLoss.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <xcb/xcb.h>
 
-namespace tk {
+namespace platform {
 namespace {
 
 void CloseLost(const QPointer<QWidget>& lost)
@@ -53,4 +53,4 @@ public:
 
 void CloseWindowsDestroyedByOthers(QCoreApplication& app) { app.installNativeEventFilter(new Filter(&app)); }
 
-}  // namespace tk
+}  // namespace platform

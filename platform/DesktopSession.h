@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace tk {
+namespace platform {
 
 struct SessionFacts {
     QString platform;  // QGuiApplication::platformName()
@@ -16,4 +16,4 @@ struct SessionFacts {
 
 bool IsWaylandSession(const SessionFacts& facts);
 
-}  // namespace tk
+}  // namespace platform

@@ -1,9 +1,9 @@
 // Qt's own texts follow the user's language: the program as a user starts it,
-// in a child process under that user's locale environment, with the toolkit's
+// in a child process under that user's locale environment, with the program's
 // translations installed; the child reports what the colour dialog and a
 // field's context menu show, and which way widgets are laid out.
 
-#include "toolkit/Application.h"
+#include "platform/QtTranslations.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -26,7 +26,7 @@ std::string g_self;
 int Show(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    tk::InstallQtTranslations(app);
+    platform::InstallQtTranslations(app);
     auto print = [](const char* key, const QString& text) {
         std::printf("%s=%s\n", key, qPrintable(text.section(QLatin1Char('\t'), 0, 0)));
     };

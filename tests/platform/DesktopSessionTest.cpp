@@ -1,4 +1,4 @@
-#include "toolkit/DesktopSession.h"
+#include "platform/DesktopSession.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +32,9 @@ TEST(DesktopSession, WaylandNativelyOrThroughXWaylandNeverElsewhere)
     // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.platform) + " / " + row.waylandDisplay + " / " + row.sessionType);
-        const tk::SessionFacts facts {QString::fromLatin1(row.platform), QString::fromLatin1(row.waylandDisplay),
-                                      QString::fromLatin1(row.sessionType)};
-        EXPECT_EQ(tk::IsWaylandSession(facts), row.wayland);
+        const platform::SessionFacts facts {QString::fromLatin1(row.platform), QString::fromLatin1(row.waylandDisplay),
+                                            QString::fromLatin1(row.sessionType)};
+        EXPECT_EQ(platform::IsWaylandSession(facts), row.wayland);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "toolkit/DisplayOpening.h"
+#include "platform/DisplayOpening.h"
 
 #include <QByteArray>
 #include <QString>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tk {
+namespace platform {
 namespace {
 
 struct Held {
@@ -95,4 +95,4 @@ void DisplayOpening::done()
     previous_ = nullptr;
 }
 
-}  // namespace tk
+}  // namespace platform
