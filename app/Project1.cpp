@@ -28,12 +28,12 @@ int main(int argc, char* argv[])
     platform::CloseWindowsDestroyedByOthers(application);
     platform::InstallQtTranslations(application);
 
-    TForm1 form;
-    Form1 = &form;
+    ui::TForm1 form;
+    ui::Form1 = &form;
     form.show();
     platform::PrepareClipboardKeeper();
     const int status = QApplication::exec();
-    Form1 = nullptr;
+    ui::Form1 = nullptr;
     platform::KeepClipboardAfterExit();
     platform::EndBeforeWaylandTeardown(status);
     return status;

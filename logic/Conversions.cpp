@@ -13,6 +13,8 @@
 static_assert(std::numeric_limits<long double>::digits == 64,
               "ParseDecimal and FormatGeneral assume the x87 80-bit long double");
 
+namespace logic {
+
 namespace {
 
 // The failure message: the offending text in quotes, then what it is not.
@@ -248,7 +250,7 @@ std::size_t WriteSpecial(long double x, char* out)
 
 }  // namespace
 
-namespace logic_detail {
+namespace detail {
 
 std::size_t WriteGeneral(long double x, char* out)
 {
@@ -268,7 +270,7 @@ std::size_t WriteGeneralExact(long double x, char* out)
     return Layout(std::signbit(x), Round15Exact(std::fabs(x)), out);
 }
 
-}  // namespace logic_detail
+}  // namespace detail
 
 std::int32_t ParseInteger(std::string_view text)
 {
@@ -478,8 +480,8 @@ std::optional<int> FractionToChannel(long double x)
 
 std::string FormatGeneral(long double x)
 {
-    char buffer[logic_detail::kGeneralCapacity];
-    return std::string(buffer, logic_detail::WriteGeneral(x, buffer));
+    char buffer[detail::kGeneralCapacity];
+    return std::string(buffer, detail::WriteGeneral(x, buffer));
 }
 
 std::uint32_t SwatchColour(int red, int green, int blue)
@@ -500,3 +502,5 @@ Channels ChannelsFromColour(std::uint32_t colour)
     return {static_cast<int>(first6 & 0xFF), static_cast<int>((first6 >> 8) & 0xFF),
             static_cast<int>((first6 >> 16) & 0xFF)};
 }
+
+}  // namespace logic

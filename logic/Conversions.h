@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace logic {
+
 // The one failure kind of the two parse operations; its message carries the
 // offending text exactly as given (UTF-8).
 class ConversionError : public std::runtime_error {
@@ -68,3 +70,5 @@ struct Channels {
 // The inverse of SwatchColour for colours up to 0xFFFFFF:
 // 0x0780C8 -> {200, 128, 7}.
 Channels ChannelsFromColour(std::uint32_t colour);
+
+}  // namespace logic

@@ -7,17 +7,19 @@
 #include <cstddef>
 #include <string_view>
 
+namespace logic {
+
 namespace {
 
 // keyword: "color rgb" or "color srgb"; the suffixes and components follow it.
 std::string Build(std::string_view keyword, const ExpressionInputs& inputs)
 {
     // Parse and render red, green, blue in that order; the first failure propagates.
-    std::array<char, logic_detail::kGeneralCapacity> parts[3];
+    std::array<char, detail::kGeneralCapacity> parts[3];
     std::size_t lengths[3];
     const std::string* texts[3] = {&inputs.red, &inputs.green, &inputs.blue};
     for (std::size_t i = 0; i < 3; ++i) {
-        lengths[i] = logic_detail::WriteGeneral(ParseDecimal(*texts[i]), parts[i].data());
+        lengths[i] = detail::WriteGeneral(ParseDecimal(*texts[i]), parts[i].data());
     }
 
     std::string out;
@@ -51,3 +53,5 @@ std::string Build(std::string_view keyword, const ExpressionInputs& inputs)
 std::string ExpressionText(const ExpressionInputs& inputs) { return Build("color rgb", inputs); }
 
 std::string SrgbExpressionText(const ExpressionInputs& inputs) { return Build("color srgb", inputs); }
+
+}  // namespace logic

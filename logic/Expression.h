@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace logic {
+
 // "color rgb", then "f" when filter is on and "t" when transmit is on, then
 // "<" red ", " green ", " blue, then ", " filterText and ", " transmitText for
 // the toggles that are on, then ">". The three colour texts are read with
@@ -28,3 +30,5 @@ std::string ExpressionText(const ExpressionInputs& inputs);  // ConversionError 
 //   "0.003922","0.007843","0.011765", "0", "1"  -> "color srgbft<0.003922, 0.007843, 0.011765, 0, 1>"
 // Fails as ExpressionText does.
 std::string SrgbExpressionText(const ExpressionInputs& inputs);
+
+}  // namespace logic

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace logic_detail {
+namespace logic::detail {
 
 // Longest text WriteGeneral produces: "-" + 15 digits + "." + "0.000" + "E-4951".
 inline constexpr std::size_t kGeneralCapacity = 40;
@@ -16,4 +16,4 @@ std::size_t WriteGeneral(long double x, char* out);
 // The same text, always through the exact (slow) path: tie test plus std::to_chars.
 std::size_t WriteGeneralExact(long double x, char* out);
 
-}  // namespace logic_detail
+}  // namespace logic::detail

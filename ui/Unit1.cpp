@@ -26,6 +26,8 @@
 #include <iterator>
 #include <optional>
 
+namespace ui {
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -47,17 +49,17 @@ constexpr int kFractionLength = 8;
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QString& text) { return text.toStdString(); }
 
-int Channel(const tk::Edit* integer) { return ParseInteger(S(integer->text())); }
+int Channel(const tk::Edit* integer) { return logic::ParseInteger(S(integer->text())); }
 
 // The channel an integer text stands for; nullopt when it does not parse or is
 // out of range. The spinners read their fields with it too.
 std::optional<int> ValidChannel(const QString& text)
 {
     try {
-        const int value = ParseInteger(S(text));
-        if (value >= kChannelMin && value <= kChannelMax)
+        const int value = logic::ParseInteger(S(text));
+        if (value >= logic::kChannelMin && value <= logic::kChannelMax)
             return value;
-    } catch (const ConversionError&) {}
+    } catch (const logic::ConversionError&) {}
     return std::nullopt;
 }
 
@@ -65,8 +67,8 @@ std::optional<int> ValidChannel(const QString& text)
 bool MapsTo(const QString& fraction, int channel)
 {
     try {
-        return FractionToChannel(ParseDecimal(S(fraction))) == channel;
-    } catch (const ConversionError&) {
+        return logic::FractionToChannel(logic::ParseDecimal(S(fraction))) == channel;
+    } catch (const logic::ConversionError&) {
         return false;
     }
 }
@@ -78,7 +80,7 @@ bool MapsTo(const QString& fraction, int channel)
 std::string Component(const tk::Edit* fraction, const tk::Edit* integer)
 {
     const int channel = Channel(integer);
-    return MapsTo(fraction->text(), channel) ? S(fraction->text()) : FormatFraction(channel);
+    return MapsTo(fraction->text(), channel) ? S(fraction->text()) : logic::FormatFraction(channel);
 }
 
 tk::Edit* NewEdit(QWidget* parent, QRect geometry, const QString& text, const QString& hint, int limit)
@@ -119,7 +121,7 @@ QCheckBox* NewCheckBox(QWidget* parent, QRect geometry, const QString& caption)
 
 tk::ScrollBar* NewSlider(QWidget* parent, QRect geometry)
 {
-    auto* slider = new tk::ScrollBar(kChannelMin, kChannelMax, parent);
+    auto* slider = new tk::ScrollBar(logic::kChannelMin, logic::kChannelMax, parent);
     slider->setGeometry(geometry);
     return slider;
 }
@@ -191,11 +193,11 @@ void TForm1::createChannelRows()
     Edit4 = NewEdit(this, {360, 80, 33, 20}, zero, QStringLiteral("Bの値。0～255まで半角数字"), kIntegerLength);
     for (tk::Edit* integer : {Edit2, Edit3, Edit4})
         integer->setInputMethodOff();
-    UpDown1 = new tk::UpDown(Edit2, kChannelMin, kChannelMax, ValidChannel, this);
+    UpDown1 = new tk::UpDown(Edit2, logic::kChannelMin, logic::kChannelMax, ValidChannel, this);
     UpDown1->setGeometry(393, 16, 15, 20);
-    UpDown2 = new tk::UpDown(Edit3, kChannelMin, kChannelMax, ValidChannel, this);
+    UpDown2 = new tk::UpDown(Edit3, logic::kChannelMin, logic::kChannelMax, ValidChannel, this);
     UpDown2->setGeometry(393, 48, 15, 20);
-    UpDown3 = new tk::UpDown(Edit4, kChannelMin, kChannelMax, ValidChannel, this);
+    UpDown3 = new tk::UpDown(Edit4, logic::kChannelMin, logic::kChannelMax, ValidChannel, this);
     UpDown3->setGeometry(393, 80, 15, 20);
     Label1->setBuddy(Edit2);
     Label2->setBuddy(Edit3);
@@ -275,9 +277,9 @@ void TForm1::bindHandlers()
 
 // --- Channel rows -----------------------------------------------------------
 
-void TForm1::ScrollBar1Change(QObject*) { Edit2->setText(Q(FormatInteger(ScrollBar1->position()))); }
-void TForm1::ScrollBar2Change(QObject*) { Edit3->setText(Q(FormatInteger(ScrollBar2->position()))); }
-void TForm1::ScrollBar3Change(QObject*) { Edit4->setText(Q(FormatInteger(ScrollBar3->position()))); }
+void TForm1::ScrollBar1Change(QObject*) { Edit2->setText(Q(logic::FormatInteger(ScrollBar1->position()))); }
+void TForm1::ScrollBar2Change(QObject*) { Edit3->setText(Q(logic::FormatInteger(ScrollBar2->position()))); }
+void TForm1::ScrollBar3Change(QObject*) { Edit4->setText(Q(logic::FormatInteger(ScrollBar3->position()))); }
 
 void TForm1::Edit2Enter(QObject*) { Edit2Saved = Edit2->text(); }
 void TForm1::Edit3Enter(QObject*) { Edit3Saved = Edit3->text(); }
@@ -298,11 +300,11 @@ void TForm1::ChannelChange(tk::Edit* integer, tk::ScrollBar* slider, tk::Edit* f
 {
     const std::optional<int> value = ValidChannel(integer->text());
     if (!value) {
-        integer->setText(ValidChannel(saved) ? saved : Q(FormatInteger(slider->position())));
+        integer->setText(ValidChannel(saved) ? saved : Q(logic::FormatInteger(slider->position())));
         return;
     }
     slider->setPosition(*value);
-    fraction->setText(Q(FormatFraction(*value)));
+    fraction->setText(Q(logic::FormatFraction(*value)));
     PaintBox1->repaint();
     RebuildExpression();
 }
@@ -323,22 +325,22 @@ void TForm1::FractionExit(tk::Edit* fraction, tk::Edit* integer, const QString& 
 {
     std::optional<int> channel;
     try {
-        channel = FractionToChannel(ParseDecimal(S(fraction->text())));
-    } catch (const ConversionError&) {}
+        channel = logic::FractionToChannel(logic::ParseDecimal(S(fraction->text())));
+    } catch (const logic::ConversionError&) {}
     if (!channel) {
         const int current = Channel(integer);
-        fraction->setText(MapsTo(saved, current) ? saved : Q(FormatFraction(current)));
+        fraction->setText(MapsTo(saved, current) ? saved : Q(logic::FormatFraction(current)));
         return;
     }
-    integer->setText(Q(FormatInteger(*channel)));
+    integer->setText(Q(logic::FormatInteger(*channel)));
 }
 
 // --- Swatch and colour dialog -------------------------------------------------
 
 void TForm1::PaintBox1Paint(QObject*)
 {
-    const std::uint32_t colour = SwatchColour(Channel(Edit2), Channel(Edit3), Channel(Edit4));
-    const Channels c = ChannelsFromColour(colour);
+    const std::uint32_t colour = logic::SwatchColour(Channel(Edit2), Channel(Edit3), Channel(Edit4));
+    const logic::Channels c = logic::ChannelsFromColour(colour);
     QPainter& canvas = PaintBox1->canvas();
     canvas.setPen(QPen(Qt::black, 1));
     canvas.setBrush(QColor(c.red, c.green, c.blue));
@@ -350,9 +352,9 @@ void TForm1::Button1Click(QObject*)
     const std::optional<QColor> colour = ColorDialog1->execute();
     if (!colour)
         return;
-    Edit2->setText(Q(FormatInteger(colour->red())));
-    Edit3->setText(Q(FormatInteger(colour->green())));
-    Edit4->setText(Q(FormatInteger(colour->blue())));
+    Edit2->setText(Q(logic::FormatInteger(colour->red())));
+    Edit3->setText(Q(logic::FormatInteger(colour->green())));
+    Edit4->setText(Q(logic::FormatInteger(colour->blue())));
 }
 
 // --- Filter and transmit, copy and quit ---------------------------------------
@@ -383,9 +385,9 @@ void TForm1::Button3Click(QObject*) { close(); }
 
 // What the rows, toggles and filter and transmit fields describe, for every
 // expression the window builds.
-ExpressionInputs TForm1::CurrentInputs() const
+logic::ExpressionInputs TForm1::CurrentInputs() const
 {
-    ExpressionInputs inputs;
+    logic::ExpressionInputs inputs;
     inputs.filter = CheckBox1->isChecked();
     inputs.transmit = CheckBox2->isChecked();
     inputs.red = Component(Edit5, Edit2);
@@ -400,7 +402,7 @@ ExpressionInputs TForm1::CurrentInputs() const
 // the next rebuild; afterwards the caret stands at the end with nothing selected.
 void TForm1::RebuildExpression()
 {
-    const QString text = Q(ExpressionText(CurrentInputs()));
+    const QString text = Q(logic::ExpressionText(CurrentInputs()));
     if (text == Edit1->text())
         Edit1->setCursorPosition(static_cast<int>(text.size()));
     else
@@ -410,4 +412,9 @@ void TForm1::RebuildExpression()
 // Built from the rows as the expression is rebuilt, never from the field, so a
 // hand edit of the expression is not taken. Copied as Copy copies: the
 // application's clipboard, kept after exit like anything the program owns.
-void TForm1::CopySrgb(QObject*) { QGuiApplication::clipboard()->setText(Q(SrgbExpressionText(CurrentInputs()))); }
+void TForm1::CopySrgb(QObject*)
+{
+    QGuiApplication::clipboard()->setText(Q(logic::SrgbExpressionText(CurrentInputs())));
+}
+
+}  // namespace ui

@@ -25,10 +25,13 @@
 
 #include <QWidget>
 
-struct ExpressionInputs;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+
+namespace logic {
+struct ExpressionInputs;
+}  // namespace logic
 
 namespace tk {
 class Bevel;
@@ -38,6 +41,8 @@ class PaintBox;
 class ScrollBar;
 class UpDown;
 }  // namespace tk
+
+namespace ui {
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -108,10 +113,12 @@ private:
     // One row's handling, shared by the three rows.
     void ChannelChange(tk::Edit* integer, tk::ScrollBar* slider, tk::Edit* fraction, const QString& saved);
     void FractionExit(tk::Edit* fraction, tk::Edit* integer, const QString& saved);
-    ExpressionInputs CurrentInputs() const;
+    logic::ExpressionInputs CurrentInputs() const;
     void RebuildExpression();
     // "sRGB でコピー" in the right-click menus of Copy and of the expression field.
     void CopySrgb(QObject* Sender);
 };
 
 extern TForm1* Form1;
+
+}  // namespace ui

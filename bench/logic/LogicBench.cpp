@@ -13,7 +13,7 @@ void BM_ParseInteger(benchmark::State& state)
 {
     const std::string text = "200";
     for (auto _ : state)
-        benchmark::DoNotOptimize(ParseInteger(text));
+        benchmark::DoNotOptimize(logic::ParseInteger(text));
 }
 BENCHMARK(BM_ParseInteger);
 
@@ -22,7 +22,7 @@ void BM_FormatInteger(benchmark::State& state)
     std::int32_t v = 200;
     for (auto _ : state) {
         benchmark::DoNotOptimize(v);
-        benchmark::DoNotOptimize(FormatInteger(v));
+        benchmark::DoNotOptimize(logic::FormatInteger(v));
     }
 }
 BENCHMARK(BM_FormatInteger);
@@ -32,7 +32,7 @@ void BM_FormatFraction(benchmark::State& state)
     int v = 128;
     for (auto _ : state) {
         benchmark::DoNotOptimize(v);
-        benchmark::DoNotOptimize(FormatFraction(v));
+        benchmark::DoNotOptimize(logic::FormatFraction(v));
     }
 }
 BENCHMARK(BM_FormatFraction);
@@ -41,7 +41,7 @@ void BM_ParseDecimal(benchmark::State& state, const char* input)
 {
     const std::string text = input;
     for (auto _ : state)
-        benchmark::DoNotOptimize(ParseDecimal(text));
+        benchmark::DoNotOptimize(logic::ParseDecimal(text));
 }
 BENCHMARK_CAPTURE(BM_ParseDecimal, six_decimals, "0.501961");
 BENCHMARK_CAPTURE(BM_ParseDecimal, strtold_path, "1e400");
@@ -51,7 +51,7 @@ void BM_FractionToChannel(benchmark::State& state)
     long double x = 0.501961L;
     for (auto _ : state) {
         benchmark::DoNotOptimize(x);
-        benchmark::DoNotOptimize(FractionToChannel(x));
+        benchmark::DoNotOptimize(logic::FractionToChannel(x));
     }
 }
 BENCHMARK(BM_FractionToChannel);
@@ -61,7 +61,7 @@ void BM_FormatGeneral(benchmark::State& state, long double value)
     long double x = value;
     for (auto _ : state) {
         benchmark::DoNotOptimize(x);
-        benchmark::DoNotOptimize(FormatGeneral(x));
+        benchmark::DoNotOptimize(logic::FormatGeneral(x));
     }
 }
 BENCHMARK_CAPTURE(BM_FormatGeneral, six_decimals, 0.501961L);
@@ -73,7 +73,7 @@ void BM_SwatchColour(benchmark::State& state)
     int r = 200, g = 128, b = 7;
     for (auto _ : state) {
         benchmark::DoNotOptimize(r);
-        benchmark::DoNotOptimize(SwatchColour(r, g, b));
+        benchmark::DoNotOptimize(logic::SwatchColour(r, g, b));
     }
 }
 BENCHMARK(BM_SwatchColour);
@@ -83,14 +83,14 @@ void BM_ChannelsFromColour(benchmark::State& state)
     std::uint32_t k = 0x0780C8;
     for (auto _ : state) {
         benchmark::DoNotOptimize(k);
-        benchmark::DoNotOptimize(ChannelsFromColour(k));
+        benchmark::DoNotOptimize(logic::ChannelsFromColour(k));
     }
 }
 BENCHMARK(BM_ChannelsFromColour);
 
 void BM_ExpressionText(benchmark::State& state)
 {
-    ExpressionInputs inputs;
+    logic::ExpressionInputs inputs;
     inputs.filter = true;
     inputs.transmit = true;
     inputs.red = "0.784314";
@@ -99,7 +99,7 @@ void BM_ExpressionText(benchmark::State& state)
     inputs.filterText = "0.5";
     inputs.transmitText = "0.25";
     for (auto _ : state)
-        benchmark::DoNotOptimize(ExpressionText(inputs));
+        benchmark::DoNotOptimize(logic::ExpressionText(inputs));
 }
 BENCHMARK(BM_ExpressionText);
 

@@ -13,10 +13,10 @@
 namespace {
 
 // The program's window is Form1 for as long as it lives.
-class OwnedForm : public TForm1 {
+class OwnedForm : public ui::TForm1 {
 public:
-    OwnedForm() { Form1 = this; }
-    ~OwnedForm() override { Form1 = nullptr; }
+    OwnedForm() { ui::Form1 = this; }
+    ~OwnedForm() override { ui::Form1 = nullptr; }
     OwnedForm(const OwnedForm&) = delete;
     OwnedForm& operator=(const OwnedForm&) = delete;
 };

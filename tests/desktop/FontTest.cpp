@@ -14,6 +14,8 @@
 
 #include "toolkit/Edit.h"
 
+using ui::TForm1;
+
 namespace {
 
 TEST(RealDisplay, TheWindowFaceIsIpaPGothicWithEveryGlyphItShows)

@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using ui::TForm1;
+
 namespace {
 
 struct OpenScrollBar : tk::ScrollBar {

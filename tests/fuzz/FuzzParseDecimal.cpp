@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     long double x = 0;
     try {
-        x = ParseDecimal(text);
-    } catch (const ConversionError& e) {
+        x = logic::ParseDecimal(text);
+    } catch (const logic::ConversionError& e) {
         const std::string expected = "'" + std::string(text) + "' は浮動小数点数ではありません";
         // what() is a C string: compare up to the first NUL on both sides
         if (std::string_view(e.what()) != std::string_view(expected.c_str()))
@@ -55,15 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!std::isfinite(x))
         std::abort();
-    (void)FractionToChannel(x);
-    const std::string t = FormatGeneral(x);
+    (void)logic::FractionToChannel(x);
+    const std::string t = logic::FormatGeneral(x);
     long double y = 0;
     try {
-        y = ParseDecimal(t);
-    } catch (const ConversionError&) {
+        y = logic::ParseDecimal(t);
+    } catch (const logic::ConversionError&) {
         std::abort();  // property 1
     }
-    if (FormatGeneral(y) != t)
+    if (logic::FormatGeneral(y) != t)
         std::abort();  // property 2
     if (SignificantDigits(text) <= 15 && (x == 0 || std::fabs(x) >= LDBL_MIN) && y != x)
         std::abort();  // property 3

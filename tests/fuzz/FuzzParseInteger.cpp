@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::int32_t value = 0;
     try {
-        value = ParseInteger(text);
-    } catch (const ConversionError& e) {
+        value = logic::ParseInteger(text);
+    } catch (const logic::ConversionError& e) {
         const std::string expected = "'" + std::string(text) + "' は数値ではありません";
         // what() is a C string: compare up to the first NUL on both sides
         if (std::string_view(e.what()) != std::string_view(expected.c_str()))
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!allowed)
             std::abort();
     }
-    if (ParseInteger(FormatInteger(value)) != value)
+    if (logic::ParseInteger(logic::FormatInteger(value)) != value)
         std::abort();
     return 0;
 }

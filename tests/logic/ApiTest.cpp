@@ -11,36 +11,37 @@
 #include <string_view>
 #include <type_traits>
 
-static_assert(std::is_base_of_v<std::runtime_error, ConversionError>);
-static_assert(std::is_constructible_v<ConversionError, std::string>);
-static_assert(std::is_constructible_v<ConversionError, const char*>);
-static_assert(std::is_same_v<decltype(&ParseInteger), std::int32_t (*)(std::string_view)>);
-static_assert(std::is_same_v<decltype(&FormatInteger), std::string (*)(std::int32_t)>);
-static_assert(std::is_same_v<decltype(&FormatFraction), std::string (*)(int)>);
-static_assert(std::is_same_v<decltype(&ParseDecimal), long double (*)(std::string_view)>);
-static_assert(std::is_same_v<decltype(&FractionToChannel), std::optional<int> (*)(long double)>);
-static_assert(std::is_same_v<decltype(&FormatGeneral), std::string (*)(long double)>);
-static_assert(std::is_same_v<decltype(&SwatchColour), std::uint32_t (*)(int, int, int)>);
-static_assert(std::is_same_v<decltype(&ChannelsFromColour), Channels (*)(std::uint32_t)>);
-static_assert(std::is_same_v<decltype(Channels::red), int> && std::is_same_v<decltype(Channels::green), int> &&
-              std::is_same_v<decltype(Channels::blue), int>);
-static_assert(std::is_same_v<decltype(&ExpressionText), std::string (*)(const ExpressionInputs&)>);
-static_assert(std::is_same_v<decltype(&SrgbExpressionText), std::string (*)(const ExpressionInputs&)>);
-static_assert(std::is_same_v<decltype(ExpressionInputs::filter), bool> &&
-              std::is_same_v<decltype(ExpressionInputs::transmit), bool> &&
-              std::is_same_v<decltype(ExpressionInputs::red), std::string> &&
-              std::is_same_v<decltype(ExpressionInputs::filterText), std::string> &&
-              std::is_same_v<decltype(ExpressionInputs::transmitText), std::string>);
+static_assert(std::is_base_of_v<std::runtime_error, logic::ConversionError>);
+static_assert(std::is_constructible_v<logic::ConversionError, std::string>);
+static_assert(std::is_constructible_v<logic::ConversionError, const char*>);
+static_assert(std::is_same_v<decltype(&logic::ParseInteger), std::int32_t (*)(std::string_view)>);
+static_assert(std::is_same_v<decltype(&logic::FormatInteger), std::string (*)(std::int32_t)>);
+static_assert(std::is_same_v<decltype(&logic::FormatFraction), std::string (*)(int)>);
+static_assert(std::is_same_v<decltype(&logic::ParseDecimal), long double (*)(std::string_view)>);
+static_assert(std::is_same_v<decltype(&logic::FractionToChannel), std::optional<int> (*)(long double)>);
+static_assert(std::is_same_v<decltype(&logic::FormatGeneral), std::string (*)(long double)>);
+static_assert(std::is_same_v<decltype(&logic::SwatchColour), std::uint32_t (*)(int, int, int)>);
+static_assert(std::is_same_v<decltype(&logic::ChannelsFromColour), logic::Channels (*)(std::uint32_t)>);
+static_assert(std::is_same_v<decltype(logic::Channels::red), int> &&
+              std::is_same_v<decltype(logic::Channels::green), int> &&
+              std::is_same_v<decltype(logic::Channels::blue), int>);
+static_assert(std::is_same_v<decltype(&logic::ExpressionText), std::string (*)(const logic::ExpressionInputs&)>);
+static_assert(std::is_same_v<decltype(&logic::SrgbExpressionText), std::string (*)(const logic::ExpressionInputs&)>);
+static_assert(std::is_same_v<decltype(logic::ExpressionInputs::filter), bool> &&
+              std::is_same_v<decltype(logic::ExpressionInputs::transmit), bool> &&
+              std::is_same_v<decltype(logic::ExpressionInputs::red), std::string> &&
+              std::is_same_v<decltype(logic::ExpressionInputs::filterText), std::string> &&
+              std::is_same_v<decltype(logic::ExpressionInputs::transmitText), std::string>);
 
 TEST(Api, ConversionErrorKeepsItsMessageAndDefaultsAreOff)
 {
-    const ConversionError error(std::string("'x' は数値ではありません"));
+    const logic::ConversionError error(std::string("'x' は数値ではありません"));
     EXPECT_STREQ(error.what(), "'x' は数値ではありません");
-    const ExpressionInputs inputs;
+    const logic::ExpressionInputs inputs;
     EXPECT_FALSE(inputs.filter);
     EXPECT_FALSE(inputs.transmit);
     // the order of the aggregate's members, as other parts initialise it
-    const ExpressionInputs ordered {true, false, "1", "0", "0", "0.5", "0"};
-    EXPECT_EQ(ExpressionText(ordered), "color rgbf<1, 0, 0, 0.5>");
-    EXPECT_EQ(SrgbExpressionText(ordered), "color srgbf<1, 0, 0, 0.5>");
+    const logic::ExpressionInputs ordered {true, false, "1", "0", "0", "0.5", "0"};
+    EXPECT_EQ(logic::ExpressionText(ordered), "color rgbf<1, 0, 0, 0.5>");
+    EXPECT_EQ(logic::SrgbExpressionText(ordered), "color srgbf<1, 0, 0, 0.5>");
 }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <locale>
 
+using namespace logic;
+
 namespace {
 
 class GermanLocale : public ::testing::Test {

@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+using namespace logic;
+
 using logic_test::LayoutGeneral;
 using logic_test::ReferenceGeneral;
 using logic_test::StrtoldC;
@@ -150,14 +152,14 @@ long double RandomLongDouble(std::mt19937_64& random, int lowExponent, int highE
 
 std::string WriteGeneral(long double x)
 {
-    char buffer[logic_detail::kGeneralCapacity];
-    return std::string(buffer, logic_detail::WriteGeneral(x, buffer));
+    char buffer[logic::detail::kGeneralCapacity];
+    return std::string(buffer, logic::detail::WriteGeneral(x, buffer));
 }
 
 std::string WriteGeneralExact(long double x)
 {
-    char buffer[logic_detail::kGeneralCapacity];
-    return std::string(buffer, logic_detail::WriteGeneralExact(x, buffer));
+    char buffer[logic::detail::kGeneralCapacity];
+    return std::string(buffer, logic::detail::WriteGeneralExact(x, buffer));
 }
 
 void ExpectGeneralMatchesReference(long double x)

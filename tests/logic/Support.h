@@ -29,7 +29,7 @@ template <class F> void ExpectConversionError(F&& f, const std::string& message)
     try {
         f();
         ADD_FAILURE() << "no ConversionError; expected: " << message;
-    } catch (const ConversionError& e) {
+    } catch (const logic::ConversionError& e) {
         // what() is a C string: a text with a NUL byte shows up to that byte
         EXPECT_EQ(std::string_view(e.what()), std::string_view(message.c_str()));
     }

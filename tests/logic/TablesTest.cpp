@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace logic;
+
 using logic_test::DecimalMessage;
 using logic_test::ExpectConversionError;
 using logic_test::IntegerMessage;

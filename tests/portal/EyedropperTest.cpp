@@ -21,6 +21,8 @@
 #include <memory>
 #include <ostream>
 
+using ui::TForm1;
+
 void PrintTo(const QColor& colour, std::ostream* out) { *out << colour.name().toStdString(); }
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 

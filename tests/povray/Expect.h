@@ -28,15 +28,15 @@ inline std::string Show(const Rgb8& p)
 }
 
 // The window's inputs for these channel values and toggles.
-inline ExpressionInputs PickerInputs(int red, int green, int blue, bool filter, const std::string& filterText,
-                                     bool transmit, const std::string& transmitText)
+inline logic::ExpressionInputs PickerInputs(int red, int green, int blue, bool filter, const std::string& filterText,
+                                            bool transmit, const std::string& transmitText)
 {
-    ExpressionInputs inputs;
+    logic::ExpressionInputs inputs;
     inputs.filter = filter;
     inputs.transmit = transmit;
-    inputs.red = FormatFraction(red);
-    inputs.green = FormatFraction(green);
-    inputs.blue = FormatFraction(blue);
+    inputs.red = logic::FormatFraction(red);
+    inputs.green = logic::FormatFraction(green);
+    inputs.blue = logic::FormatFraction(blue);
     inputs.filterText = filterText;
     inputs.transmitText = transmitText;
     return inputs;
@@ -46,14 +46,14 @@ inline ExpressionInputs PickerInputs(int red, int green, int blue, bool filter, 
 inline std::string PickerExpression(int red, int green, int blue, bool filter, const std::string& filterText,
                                     bool transmit, const std::string& transmitText)
 {
-    return ExpressionText(PickerInputs(red, green, blue, filter, filterText, transmit, transmitText));
+    return logic::ExpressionText(PickerInputs(red, green, blue, filter, filterText, transmit, transmitText));
 }
 
 // What "sRGB でコピー" copies for them.
 inline std::string PickerSrgbExpression(int red, int green, int blue, bool filter, const std::string& filterText,
                                         bool transmit, const std::string& transmitText)
 {
-    return SrgbExpressionText(PickerInputs(red, green, blue, filter, filterText, transmit, transmitText));
+    return logic::SrgbExpressionText(PickerInputs(red, green, blue, filter, filterText, transmit, transmitText));
 }
 
 // POV-Ray ran, said nothing of warnings or errors, and gave every patch.

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+using ui::TForm1;
+
 namespace {
 
 class Window : public ::testing::Test {

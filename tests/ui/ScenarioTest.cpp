@@ -26,6 +26,8 @@
 #include <memory>
 #include <string_view>
 
+using ui::TForm1;
+
 namespace {
 
 class Picker : public ::testing::Test {
@@ -228,11 +230,12 @@ TEST_F(Picker, UserScenariosLeaveTheRowsSwatchAndExpressionInStep)
         for (std::size_t row = 0; row < 3; ++row) {
             SCOPED_TRACE(row);
             EXPECT_EQ(Text(integers()[row]), s.integers[row]);
-            EXPECT_EQ(sliders()[row]->position(), ParseInteger(s.integers[row]));
+            EXPECT_EQ(sliders()[row]->position(), logic::ParseInteger(s.integers[row]));
             EXPECT_EQ(Text(fractions()[row]), s.fractions[row]);
         }
         EXPECT_EQ(Text(form->Edit1), s.expression);
-        const QColor colour(ParseInteger(s.integers[0]), ParseInteger(s.integers[1]), ParseInteger(s.integers[2]));
+        const QColor colour(logic::ParseInteger(s.integers[0]), logic::ParseInteger(s.integers[1]),
+                            logic::ParseInteger(s.integers[2]));
         EXPECT_EQ(SwatchFault(SwatchOnScreen(*form), colour), "");
         EXPECT_EQ(probe.deepestChannelChange(), s.depth);
         EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();
@@ -721,13 +724,13 @@ TEST_F(Picker, RegressionTextDroppedIntoAChannelFieldThatNeverHadTheFocusEmptied
         user->drop(r.onFraction ? fractions()[r.row] : integers()[r.row], QString::fromUtf8(r.dropped));
         EXPECT_EQ(QApplication::focusWidget(), focus);
         EXPECT_EQ(Text(integers()[r.row]), r.integer);
-        EXPECT_EQ(sliders()[r.row]->position(), ParseInteger(r.integer));
+        EXPECT_EQ(sliders()[r.row]->position(), logic::ParseInteger(r.integer));
         EXPECT_EQ(Text(fractions()[r.row]), r.fraction);
         // Once wrongly emptied, the next rebuild showed an error box.
         user->click(form->CheckBox1);
         EXPECT_EQ(Text(form->Edit1), r.expression);
         QColor colour(Qt::black);
-        const int channel = ParseInteger(r.integer);
+        const int channel = logic::ParseInteger(r.integer);
         (r.row == 0 ? colour.setRed(channel) : r.row == 1 ? colour.setGreen(channel) : colour.setBlue(channel));
         EXPECT_EQ(SwatchFault(SwatchOnScreen(*form), colour), "");
         EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();

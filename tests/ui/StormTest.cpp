@@ -31,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+using ui::TForm1;
+
 namespace {
 
 constexpr int kDefaultActions = 2400;
@@ -322,8 +324,8 @@ std::string Storm::fault()
         const std::string name = "row " + std::to_string(row + 1) + ": ";
         int v = -1;
         try {
-            v = ParseInteger(Text(integers()[row]));
-        } catch (const ConversionError&) {}
+            v = logic::ParseInteger(Text(integers()[row]));
+        } catch (const logic::ConversionError&) {}
         if (v < 0 || v > 255)
             return name + "the integer field reads '" + Text(integers()[row]) + "'";
         channel[row] = v;
@@ -331,11 +333,11 @@ std::string Storm::fault()
             return name + "the slider is at " + std::to_string(sliders()[row]->position()) + ", the field reads " +
                    std::to_string(v);
         const std::string fraction = Text(fractions()[row]);
-        if (focus != fractions()[row] && fraction != FormatFraction(v)) {
+        if (focus != fractions()[row] && fraction != logic::FormatFraction(v)) {
             std::optional<int> maps;
             try {
-                maps = FractionToChannel(ParseDecimal(fraction));
-            } catch (const ConversionError&) {}
+                maps = logic::FractionToChannel(logic::ParseDecimal(fraction));
+            } catch (const logic::ConversionError&) {}
             if (maps != v)
                 return name + "the fraction field holds '" + fraction + "' at channel " + std::to_string(v);
         }
@@ -369,9 +371,9 @@ std::string Storm::fault()
         if (!std::getline(vector, component, ','))
             return wrong + "has fewer than three colour components";
         try {
-            if (FractionToChannel(ParseDecimal(component)) != channel[row])
+            if (logic::FractionToChannel(logic::ParseDecimal(component)) != channel[row])
                 return wrong + "has a component that is not channel " + std::to_string(channel[row]);
-        } catch (const ConversionError&) {
+        } catch (const logic::ConversionError&) {
             return wrong + "has a component that is no number";
         }
     }

@@ -27,6 +27,8 @@
 #include <functional>
 #include <sstream>
 
+using ui::TForm1;
+
 namespace {
 
 // QScrollBar fills its style option in a protected member; this opens it.

@@ -19,7 +19,9 @@
 
 class QLineEdit;
 class QMenu;
+namespace ui {
 class TForm1;
+}  // namespace ui
 namespace tk {
 class Edit;
 class ScrollBar;
@@ -28,7 +30,7 @@ class UpDown;
 
 class User {
 public:
-    explicit User(TForm1& form) : form_(form) {}
+    explicit User(ui::TForm1& form) : form_(form) {}
 
     void click(QWidget* widget, QPoint at = {});
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);  // to the focus
@@ -72,7 +74,7 @@ public:
     static constexpr const char* kSrgbEntry = "sRGB でコピー(&S)";
 
 private:
-    TForm1& form_;
+    ui::TForm1& form_;
 };
 
 // Counts the handler runs reported by the toolkit and how deeply each one
@@ -118,7 +120,7 @@ std::string Text(const QLineEdit* field);
 
 // The swatch as the window last painted it, taken from the backing store, so
 // that only a paint already done shows.
-QImage SwatchOnScreen(const TForm1& form);
+QImage SwatchOnScreen(const ui::TForm1& form);
 // What is wrong with the swatch image for colour c: "" when its outermost pixel
 // ring is black and everything inside it is c.
 std::string SwatchFault(const QImage& swatch, QColor c);
