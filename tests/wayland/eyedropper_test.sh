@@ -33,6 +33,7 @@ bus=$(cat "$work/bus-pid")
 DBUS_SESSION_BUS_ADDRESS=$(cat "$work/address")
 export DBUS_SESSION_BUS_ADDRESS
 
+. "$(dirname "$0")/press.sh"
 eval "$(QT_QPA_PLATFORM=offscreen "$points" 0 2>/dev/null)"
 
 # The program's window named NAME as sway sees it, one JSON object, or nothing.
@@ -50,15 +51,17 @@ await() {
 }
 fact() { jq -r "$1" <<<"$window"; }
 area() { fact '"\(.rect.x + .window_rect.x),\(.rect.y + .window_rect.y) \(.geometry.width)x\(.geometry.height)"'; }
-# Clicks at client point X Y of the window; under XWayland through X itself,
-# like the keys below.
+# Clicks the button at client point X Y of the window; under XWayland
+# through X itself, like the keys below; natively once the button lights up
+# (press.sh). The pointer then leaves for the corner.
 click() {
     local left top
     read -r left top < <(fact '"\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y)"')
     if [ "$platform" = xcb ]; then
         xdotool mousemove $((left + $1)) $((top + $2)) click 1 mousemove 0 0
     else
-        "$pointer" move $((left + $1)) $((top + $2)) click move 0 0
+        press $((left + $1)) $((top + $2))
+        "$pointer" move 0 0
     fi
 }
 # The clipboard's text, from X under XWayland.

@@ -12,6 +12,7 @@
 #        (under scripts/with-sway -pointer POINTER)
 set -euo pipefail
 . "$(dirname "$0")/../finish.sh"
+. "$(dirname "$0")/press.sh"
 program=$1 pointer=$2 points=$3 shots=$4 entry=$5
 caption='むにゃこカラーピッカー'
 mkdir -p "$shots"
@@ -20,7 +21,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 log=$(mktemp)
 pid=
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -f "$log"; }
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -f "$log" "$log.png"; }
 trap cleanup EXIT
 
 eval "$(QT_QPA_PLATFORM=offscreen "$points" 0 2>/dev/null)"
@@ -52,22 +53,11 @@ fact() { jq -r "$1" <<<"$window"; }
 
 # The client area on the output: the container's place plus the window's place in it.
 area() { fact '"\(.rect.x + .window_rect.x),\(.rect.y + .window_rect.y) \(.geometry.width)x\(.geometry.height)"'; }
-# Clicks the button at client point X Y of the window, once the button shows
-# the pointer over it: a press that comes before the window has taken in the
-# pointer's arrival is lost (seen right after the window maps). The pointer
-# must come from elsewhere (park), or the button never lights up.
+# Clicks the button at client point X Y of the window (press.sh).
 click() {
-    local left top x y area before
+    local left top
     read -r left top < <(fact '"\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y)"')
-    x=$((left + $1)) y=$((top + $2))
-    area="$((x - 20)),$((y - 6)) 40x12"
-    before=$(grim -g "$area" -t ppm - | md5sum)
-    "$pointer" move "$x" "$y"
-    for _ in $(seq 50); do
-        [ "$(grim -g "$area" -t ppm - | md5sum)" != "$before" ] && break
-        sleep 0.1
-    done
-    "$pointer" click
+    press $((left + $1)) $((top + $2))
 }
 # The pointer waits in the corner, off every window and out of the shots.
 park() { "$pointer" move 0 0; }
@@ -87,9 +77,24 @@ check_window wayland xdg_shell
 # Docks find the menu entry, its icon and name by the app_id.
 id=$(basename "$entry" .desktop)
 [ "$(fact .app_id)" = "$id" ] || fail "app_id '$(fact .app_id)', want the desktop entry's id '$id'"
-grim -g "$(area)" "$shots/wayland-window.png" || fail "no screenshot natively"
+# The first frame may still be on its way: the shot once two in a row agree.
+shot=$shots/wayland-window.png
+rm -f "$shot"
+for _ in $(seq 50); do
+    grim -g "$(area)" "$log.png" || fail "no screenshot natively"
+    cmp -s "$log.png" "$shot" && break
+    mv "$log.png" "$shot"
+    sleep 0.1
+done
+rm -f "$log.png"
 [ ! -s "$log" ] || fail "natively the program printed: $(head -c 500 "$log")"
-# sway draws the title bar; Qt draws none of its own.
+# sway draws the title bar; Qt draws none of its own. The window may show
+# before sway has settled how it is decorated.
+for _ in $(seq 50); do
+    [ "$(fact .border)" = normal ] && break
+    sleep 0.1
+    window=$(view "$caption")
+done
 [ "$(fact .border)" = normal ] || fail "sway draws border '$(fact .border)', want its title bar"
 click "$quit_x" "$quit_y"
 finish
