@@ -2,6 +2,7 @@
 // it up.
 
 #include "Events.h"
+#include "platform/WindowLoss.h"
 #include "toolkit/Application.h"
 #include "toolkit/Edit.h"
 #include "toolkit/PaintBox.h"
@@ -26,7 +27,9 @@ std::unique_ptr<QWidget> MakePicker(bench::Row& row)
     static const bool installed = [] {
         QApplication::setApplicationDisplayName(QStringLiteral("むにゃこカラーピッカー"));
         tk::InstallFonts();
-        tk::InstallToolkit(*static_cast<QApplication*>(QCoreApplication::instance()));
+        auto& app = *static_cast<QApplication*>(QCoreApplication::instance());
+        tk::InstallToolkit(app);
+        platform::CloseWindowsDestroyedByOthers(app);
         return true;
     }();
     (void)installed;
