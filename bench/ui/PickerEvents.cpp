@@ -2,7 +2,6 @@
 // it up.
 
 #include "Events.h"
-#include "platform/WindowLoss.h"
 #include "toolkit/Application.h"
 #include "toolkit/Edit.h"
 #include "toolkit/PaintBox.h"
@@ -27,9 +26,7 @@ std::unique_ptr<QWidget> MakePicker(bench::Row& row)
     static const bool installed = [] {
         QApplication::setApplicationDisplayName(QStringLiteral("むにゃこカラーピッカー"));
         tk::InstallFonts();
-        auto& app = *static_cast<QApplication*>(QCoreApplication::instance());
-        tk::InstallToolkit(app);
-        platform::CloseWindowsDestroyedByOthers(app);
+        tk::InstallToolkit(*static_cast<QApplication*>(QCoreApplication::instance()));
         return true;
     }();
     (void)installed;

@@ -2,7 +2,6 @@
 // sizes the layout was made for, and it has a glyph for every character the
 // window shows (no boxes).
 
-#include "platform/WindowLoss.h"
 #include "toolkit/Application.h"
 #include "ui/Unit1.h"
 
@@ -64,6 +63,5 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     tk::InstallFonts();
     tk::InstallToolkit(application);
-    platform::CloseWindowsDestroyedByOthers(application);
     return RUN_ALL_TESTS();
 }

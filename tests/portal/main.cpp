@@ -3,7 +3,6 @@
 // so that no desktop's real portal ever answers them. With --no-session-bus
 // they run with none at all.
 
-#include "platform/WindowLoss.h"
 #include "toolkit/Application.h"
 
 #include <QApplication>
@@ -32,7 +31,6 @@ int main(int argc, char* argv[])
         QApplication application(argc, argv);
         tk::InstallFonts();
         tk::InstallToolkit(application);
-        platform::CloseWindowsDestroyedByOthers(application);
         status = RUN_ALL_TESTS();
     }
     if (bus.state() != QProcess::NotRunning) {
