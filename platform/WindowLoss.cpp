@@ -4,10 +4,18 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <xcb/xcb.h>
 
 namespace platform {
 namespace {
+
+// Without creating a native window where there is none.
+bool HoldsWindow(const QWidget* widget, WId window)
+{
+    const QWindow* handle = widget->windowHandle();
+    return handle != nullptr && handle->handle() != nullptr && handle->winId() == window;
+}
 
 void CloseLost(const QPointer<QWidget>& lost)
 {
@@ -35,11 +43,13 @@ public:
         if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) {
             return false;
         }
-        // Qt forgets the id of a window it destroys itself before the
-        // notification comes back, so a match is someone else's doing.
+        // Qt drops a native window it destroys itself (also when it replaces
+        // one, as it does for a tooltip) before the notification comes back,
+        // so a window that still holds the id was destroyed by someone else.
+        // The widget's own id can lag behind a replaced window: ask its QWindow.
         const xcb_window_t window = static_cast<const xcb_destroy_notify_event_t*>(message)->window;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->internalWinId() == window) {
+            if (HoldsWindow(widget, window)) {
                 // Not from inside Qt's event dispatch: closing may run handlers.
                 QMetaObject::invokeMethod(
                     qApp, [lost = QPointer<QWidget>(widget)] { CloseLost(lost); }, Qt::QueuedConnection);
