@@ -11,6 +11,7 @@
 #include <QProxyStyle>
 #include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
+#include <QToolTip>
 
 #include <iterator>
 
@@ -125,6 +126,7 @@ public:
                 if (widget->toolTipDuration() < 0) {
                     widget->setToolTipDuration(kTooltipDurationMs);
                 }
+                renewMovedTip(*widget);
             }
             break;
         case QEvent::WindowBlocked:
@@ -137,6 +139,23 @@ public:
     }
 
 private:
+    // Qt takes a showing tip on to the next hinted control by moving its
+    // window, and a Wayland popup stays where it was first shown: the next
+    // control's hint would show by the last one. Closing it has Qt open a
+    // new one in place.
+    static void renewMovedTip(const QWidget& widget)
+    {
+        if (!QToolTip::isVisible() || QToolTip::text() == widget.toolTip() ||
+            !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            return;
+        }
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->windowType() == Qt::ToolTip && window->isVisible()) {
+                window->close();
+            }
+        }
+    }
+
     // A blocked window gets no mouse release, so a button or slider held when a
     // modal box opens would go on auto-repeating behind it.
     static void releaseHeld(QObject* watched)
