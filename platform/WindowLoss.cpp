@@ -17,14 +17,10 @@ bool HoldsWindow(const QWidget* widget, WId window)
     return handle != nullptr && handle->handle() != nullptr && handle->winId() == window;
 }
 
+// A modal dialog over the lost window needs no closing of its own: the last
+// window closing quits every event loop, the dialog's too.
 void CloseLost(const QPointer<QWidget>& lost)
 {
-    // A modal dialog runs its own event loop; closing it ends that loop.
-    while (QWidget* modal = QApplication::activeModalWidget()) {
-        if (modal == lost || !modal->close()) {
-            break;
-        }
-    }
     if (lost != nullptr) {
         lost->close();
     }
