@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real program started where no display can be opened: it says in one line
-# on standard error which display it could not open and exits with status 1,
+# The real program started where no display can be opened (X or Wayland): it
+# says in one line on standard error which display it could not open and exits with status 1,
 # without aborting (no signal, no core file).
 # Usage: no_display_test.sh PROGRAM
 set -euo pipefail
@@ -47,6 +47,12 @@ run -- -display ":$free" ; check "-display :$free, DISPLAY unset" ":$free"
 run DISPLAY=":$((free + 1))" -- -display ":$free" ; check "-display :$free over DISPLAY=:$((free + 1))" ":$free"
 run QT_QPA_PLATFORM=xcb DISPLAY=":$free" -- ; check "QT_QPA_PLATFORM=xcb" ":$free"
 run DISPLAY=":$free" -- -platform xcb ; check "-platform xcb" ":$free"
+# Wayland: the display that WAYLAND_DISPLAY names, Qt's wayland-0 without one.
+run XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=no-such-display -- ;
+check "WAYLAND_DISPLAY=no-such-display" "Wayland display no-such-display"
+run XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY="$work/gone" -- -platform wayland ;
+check "WAYLAND_DISPLAY=$work/gone, -platform wayland" "Wayland display $work/gone"
+run XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=wayland -- ; check "WAYLAND_DISPLAY unset" "Wayland display wayland-0"
 
 if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; exit 1; fi
 echo "no-display checks passed"
