@@ -9,16 +9,16 @@
 #include <QStringView>
 #include <QValidator>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace tk {
 
 // QLineEdit::setMaxLength would also cut assigned text, so the typing limit is
 // a validator: every user edit (keys, paste, drop, input method) passes it with
-// the whole new text. It drops control characters, which a single-line field
-// cannot show and which would break the line the expression is pasted into,
-// then tells the inserted part from the text last announced and cuts only that
-// part, as maxLength cuts typing.
+// the whole new text. It drops the characters a field must not take (see the
+// header), then tells the inserted part from the text last announced and cuts
+// only that part, as maxLength cuts typing, never inside a character.
 class Edit::Limiter : public QValidator {
 public:
     explicit Limiter(Edit* edit) : QValidator(edit), edit_(edit) {}
@@ -30,20 +30,53 @@ private:
 
 namespace {
 
-// C0 (tab, newline and NUL among them), DEL and C1: Unicode's category Cc.
-bool IsControl(QChar c) { return c.category() == QChar::Other_Control; }
-
-// Removes control characters; pos keeps its place among the characters kept.
-// Returns whether any was removed.
-bool DropControls(QString& input, int& pos)
+// Control characters (C0 with tab, newline and NUL, DEL, C1) and the line and
+// paragraph separators break the line the expression is pasted into; format
+// characters (direction marks and overrides, zero-width spaces) are invisible.
+bool Dropped(char32_t c, bool formats)
 {
-    if (std::none_of(input.cbegin(), input.cend(), IsControl)) {
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    case QChar::Other_Format:
+        return formats;
+    default:
         return false;
     }
-    const qsizetype before =
-        std::count_if(input.cbegin(), input.cbegin() + std::clamp<qsizetype>(pos, 0, input.size()), IsControl);
-    input.removeIf(IsControl);
-    pos = static_cast<int>(std::max<qsizetype>(0, pos - before));
+}
+
+// Removes the dropped characters, by code point; pos keeps its place among the
+// characters kept. Returns whether any was removed.
+bool DropCharacters(QString& input, int& pos, bool formats)
+{
+    QString kept;
+    bool any = false;
+    qsizetype cursor = std::clamp<qsizetype>(pos, 0, input.size());
+    const qsizetype end = cursor;
+    for (qsizetype i = 0; i < input.size();) {
+        const bool pair = input[i].isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate();
+        const qsizetype units = pair ? 2 : 1;
+        const char32_t c = pair ? QChar::surrogateToUcs4(input[i], input[i + 1]) : input[i].unicode();
+        if (Dropped(c, formats)) {
+            if (!any) {
+                kept = input.first(i);
+                any = true;
+            }
+            if (i < end) {
+                cursor -= std::min(units, end - i);
+            }
+        } else if (any) {
+            kept.append(QStringView(input).sliced(i, units));
+        }
+        i += units;
+    }
+    if (!any) {
+        return false;
+    }
+    input = std::move(kept);
+    pos = static_cast<int>(cursor);
     return true;
 }
 
@@ -54,7 +87,7 @@ QValidator::State Edit::Limiter::validate(QString& input, int& pos) const
     if (edit_->assigning_) {
         return Acceptable;
     }
-    const bool dropped = DropControls(input, pos);
+    const bool dropped = DropCharacters(input, pos, edit_->dropFormats_);
     const qsizetype limit = edit_->limit_;
     if (input.size() <= limit) {
         // Nothing but control characters inserted: refused outright, as below.
@@ -101,11 +134,16 @@ QValidator::State Edit::Limiter::validate(QString& input, int& pos) const
 
 Edit::Edit(QWidget* parent) : QLineEdit(parent)
 {
+    // QLineEdit's own limit (32767 by default) cuts a paste before the
+    // validator sees it, in the middle of a character if it falls there.
+    setMaxLength(std::numeric_limits<int>::max());
     setValidator(new Limiter(this));
     connect(this, &QLineEdit::textChanged, this, &Edit::textChangedByControl);
 }
 
 void Edit::setTypingLimit(int characters) { limit_ = std::max(0, characters); }
+
+void Edit::dropFormatCharacters() { dropFormats_ = true; }
 
 void Edit::setInputMethodOff()
 {

@@ -9,11 +9,15 @@
 //   middle-button pasted into a field the focus is not in is a visit: enter()
 //   before the edit, exit() after it, the focus staying where it is; so every
 //   user edit happens between an enter() and its exit().
-// - setTypingLimit(n): the user cannot type or paste more than n characters
-//   (a paste is cut to fit); setText() is never cut.
-// - No control character (C0, DEL, C1) gets in by the user's hand, whatever the
-//   way (paste, drop, middle button, input method): each is dropped, the rest of
-//   the text goes in unchanged; one that brings nothing else changes nothing.
+// - setTypingLimit(n): the user cannot type or paste more than n UTF-16 units
+//   (a paste is cut to fit, never inside a character); setText() is never cut.
+// - No control character (C0, DEL, C1) and no line or paragraph separator
+//   (U+2028, U+2029) gets in by the user's hand, whatever the way (paste, drop,
+//   middle button, input method): each is dropped, the rest of the text goes in
+//   unchanged; one that brings nothing else changes nothing.
+// - dropFormatCharacters(): Unicode format characters (category Cf: U+200B
+//   zero width space, U+202E right-to-left override, U+FEFF) are dropped the
+//   same way; without it they go in, as every other character does.
 // - setInputMethodOff(): typed keys arrive as plain characters (no Japanese IME).
 
 #include <QLineEdit>
@@ -27,6 +31,7 @@ public:
 
     void setTypingLimit(int characters);
     int typingLimit() const { return limit_; }
+    void dropFormatCharacters();
     void setInputMethodOff();
 
     // Assigns the text; emits changed() at once when it differs. Never cut.
@@ -55,6 +60,7 @@ private:
 
     int limit_ = 32767;
     bool inputMethodOff_ = false;
+    bool dropFormats_ = false;
     bool assigning_ = false;  // inside setText(): the limit does not apply
     QString committed_;  // the text as last announced by changed()
 };

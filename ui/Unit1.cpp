@@ -93,6 +93,14 @@ tk::Edit* NewEdit(QWidget* parent, QRect geometry, const QString& text, const QS
     return edit;
 }
 
+// The numbers go into the expression as typed: nothing invisible may get in.
+tk::Edit* NewNumberField(QWidget* parent, QRect geometry, const QString& text, const QString& hint, int limit)
+{
+    tk::Edit* edit = NewEdit(parent, geometry, text, hint, limit);
+    edit->dropFormatCharacters();
+    return edit;
+}
+
 QPushButton* NewButton(QWidget* parent, QRect geometry, const QString& caption, const QString& hint)
 {
     auto* button = new QPushButton(caption, parent);
@@ -188,9 +196,9 @@ void TForm1::createChannelRows()
     Label3 = NewLabel(this, {128, 80, 16, 16}, QStringLiteral("B:"));
 
     const QString zero = QStringLiteral("0");
-    Edit2 = NewEdit(this, {360, 16, 33, 20}, zero, QStringLiteral("Rの値。0～255まで半角数字"), kIntegerLength);
-    Edit3 = NewEdit(this, {360, 48, 33, 20}, zero, QStringLiteral("Gの値。0～255まで半角数字"), kIntegerLength);
-    Edit4 = NewEdit(this, {360, 80, 33, 20}, zero, QStringLiteral("Bの値。0～255まで半角数字"), kIntegerLength);
+    Edit2 = NewNumberField(this, {360, 16, 33, 20}, zero, QStringLiteral("Rの値。0～255まで半角数字"), kIntegerLength);
+    Edit3 = NewNumberField(this, {360, 48, 33, 20}, zero, QStringLiteral("Gの値。0～255まで半角数字"), kIntegerLength);
+    Edit4 = NewNumberField(this, {360, 80, 33, 20}, zero, QStringLiteral("Bの値。0～255まで半角数字"), kIntegerLength);
     for (tk::Edit* integer : {Edit2, Edit3, Edit4})
         integer->setInputMethodOff();
     UpDown1 = new tk::UpDown(Edit2, logic::kChannelMin, logic::kChannelMax, ValidChannel, this);
@@ -204,9 +212,12 @@ void TForm1::createChannelRows()
     Label3->setBuddy(Edit4);
 
     const QString fraction = QStringLiteral("0.000000");
-    Edit5 = NewEdit(this, {416, 16, 105, 20}, fraction, QStringLiteral("Rの値。0～1まで半角数字"), kFractionLength);
-    Edit6 = NewEdit(this, {416, 48, 105, 20}, fraction, QStringLiteral("Gの値。0～1まで半角数字"), kFractionLength);
-    Edit7 = NewEdit(this, {416, 80, 104, 20}, fraction, QStringLiteral("Bの値。0～1まで半角数字"), kFractionLength);
+    Edit5 =
+        NewNumberField(this, {416, 16, 105, 20}, fraction, QStringLiteral("Rの値。0～1まで半角数字"), kFractionLength);
+    Edit6 =
+        NewNumberField(this, {416, 48, 105, 20}, fraction, QStringLiteral("Gの値。0～1まで半角数字"), kFractionLength);
+    Edit7 =
+        NewNumberField(this, {416, 80, 104, 20}, fraction, QStringLiteral("Bの値。0～1まで半角数字"), kFractionLength);
 }
 
 void TForm1::createFilterAndTransmit()
@@ -214,8 +225,8 @@ void TForm1::createFilterAndTransmit()
     CheckBox1 = NewCheckBox(this, {128, 112, 33, 17}, QStringLiteral("F:"));
     CheckBox2 = NewCheckBox(this, {296, 112, 33, 17}, QStringLiteral("T:"));
     const QString zero = QStringLiteral("0");
-    Edit8 = NewEdit(this, {168, 112, 105, 20}, zero, QStringLiteral("Fの値。0～1まで半角数字"), kFractionLength);
-    Edit9 = NewEdit(this, {336, 112, 105, 20}, zero, QStringLiteral("Tの値。0～1まで半角数字"), kFractionLength);
+    Edit8 = NewNumberField(this, {168, 112, 105, 20}, zero, QStringLiteral("Fの値。0～1まで半角数字"), kFractionLength);
+    Edit9 = NewNumberField(this, {336, 112, 105, 20}, zero, QStringLiteral("Tの値。0～1まで半角数字"), kFractionLength);
     for (tk::Edit* edit : {Edit8, Edit9}) {
         edit->setInputMethodOff();
         edit->setEnabled(false);

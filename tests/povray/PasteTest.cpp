@@ -20,6 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 namespace povray_test {
 namespace {
 
@@ -112,6 +115,32 @@ public:
         EXPECT_EQ(done.status, 0) << done.output;
         const Finished tab = Xdotool({"key", "Tab"});
         EXPECT_EQ(tab.status, 0) << tab.output;
+    }
+
+    // Pastes `text` over the field's text with Ctrl+V from the real clipboard,
+    // offered by xclip as another program would offer it, then Tabs away.
+    void Paste(Point field, const std::string& text)
+    {
+        char path[] = "/tmp/picker-paste-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+        const pid_t offer = Start({"xclip", "-quiet", "-selection", "clipboard", "-i", path});
+        bool offered = false;
+        for (int i = 0; i < kAttempts && !offered; ++i) {
+            RunOptions quiet;
+            quiet.discardErrors = true;
+            offered = Run({"xclip", "-o", "-selection", "clipboard"}, quiet).output == text;
+            if (!offered)
+                std::this_thread::sleep_for(kPause);
+        }
+        EXPECT_TRUE(offered) << "xclip never offered the text";
+        Click(field);
+        const Finished done = Xdotool({"key", "--clearmodifiers", "ctrl+a", "ctrl+v", "Tab"});
+        EXPECT_EQ(done.status, 0) << done.output;
+        Stop(offer);
+        unlink(path);
     }
 
     // Takes the window from what it shows to `state` as a user would, touching
@@ -252,6 +281,49 @@ TEST(Paste, RendersAsTheColourTheUserSet)
         const double filter = s.filter ? TableNumber(s.filterText) : 0.0;
         const double transmit = s.transmit ? TableNumber(s.transmitText) : 0.0;
         ExpectPixel(rendering.patches[i], {s.red, s.green, s.blue, filter, transmit}, kBackdrop);
+    }
+}
+
+// Invisible characters pasted with a number (a right-to-left override, a zero
+// width space, a line separator) went into the expression, and POV-Ray
+// refused it with "Cannot parse input" while the window looked right.
+TEST(Paste, RegressionInvisibleCharactersInTheFilterFieldBrokeTheScene)
+{
+    struct Row {
+        Point field;
+        const char* pasted;
+        State state;  // with the pasted text as it should read
+    };
+    // field, text pasted, state it should give (F and T both ticked)
+    // clang-format off
+    const Row rows[] = {
+        {kFilterField,   "\u202e0.5",         {0, 0, 0, true, "0.5",  true, "0"}},
+        {kTransmitField, "0\u200b.25\u2028",  {0, 0, 0, true, "0.5",  true, "0.25"}},
+        {kFilterField,   "\ufeff0.75\u2029",  {0, 0, 0, true, "0.75", true, "0.25"}},
+    };
+    // clang-format on
+    Picker picker;
+    ASSERT_TRUE(picker.Find()) << "no window captioned " << kCaption;
+    picker.Click(kFilterBox);
+    picker.Click(kTransmitBox);
+    std::string clipboard;
+    std::vector<std::string> pasted;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(Describe(row.state));
+        picker.Paste(row.field, row.pasted);
+        const std::string text = picker.Copy(clipboard);
+        clipboard = text;
+        const State& s = row.state;
+        ASSERT_EQ(text, PickerExpression(s.red, s.green, s.blue, s.filter, s.filterText, s.transmit, s.transmitText));
+        pasted.push_back(text);
+    }
+    const Rendering rendering = RenderPatches(pasted, kBackdrop);
+    ASSERT_TRUE(RenderedCleanly(rendering, std::size(rows)));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const State& s = rows[i].state;
+        SCOPED_TRACE("pasted " + pasted[i]);
+        ExpectPixel(rendering.patches[i],
+                    {s.red, s.green, s.blue, TableNumber(s.filterText), TableNumber(s.transmitText)}, kBackdrop);
     }
 }
 

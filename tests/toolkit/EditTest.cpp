@@ -300,6 +300,85 @@ TEST_F(EditTest, RegressionPastedControlCharactersReachedTheText)
     }
 }
 
+TEST_F(EditTest, RegressionPasteLongerThanTheLimitSplitACharacter)
+{
+    // 40 000 emoji: 80 000 UTF-16 units, twice QLineEdit's own default limit.
+    QString emoji;
+    for (int i = 0; i < 40000; ++i) {
+        emoji += QString::fromUtf16(u"\U0001F600");
+    }
+    struct Row {
+        int limit;
+        Input how;
+        qsizetype kept;  // UTF-16 units
+    };
+    // typing limit, how, units kept
+    // clang-format off
+    const Row rows[] = {
+        {32767,  Input::Paste,       32766},
+        {32767,  Input::Insert,      32766},
+        {32767,  Input::Drop,        32766},
+        {32767,  Input::InputMethod, 32766},
+        {5,      Input::Paste,       4},
+        {100000, Input::Paste,       80000},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE("limit " + std::to_string(row.limit) + ", input kind " +
+                     std::to_string(static_cast<int>(row.how)));
+        edit->setTypingLimit(row.limit);
+        edit->setText("");
+        form.log.clear();
+        Feed(edit, row.how, emoji);
+        EXPECT_EQ(edit->text().size(), row.kept);
+        EXPECT_TRUE(edit->text().isValidUtf16());
+        EXPECT_TRUE(emoji.startsWith(edit->text()));
+    }
+    // Assigned text is never cut, not even past QLineEdit's default limit.
+    edit->setText(emoji);
+    EXPECT_EQ(edit->text(), emoji);
+}
+
+TEST_F(EditTest, RegressionInvisibleCharactersReachedNumberFields)
+{
+    struct Row {
+        bool formatsDropped;
+        std::u16string_view input;
+        std::u16string_view after;
+    };
+    using namespace std::string_view_literals;
+    // format characters dropped, pasted, field afterwards
+    // clang-format off
+    const Row rows[] = {
+        {true,  u"\u202e0.5"sv,                   u"0.5"},
+        {true,  u"0\u200b.5\u2028"sv,             u"0.5"},
+        {true,  u"\ufeff1\u200e2\u00ad3\u2029"sv,  u"123"},
+        {true,  u"0.\U000E00015"sv,                u"0.5"},  // a format character outside the BMP
+        {true,  u"\u00a00.5 \U0001F600"sv,         u"\u00a00.5 \U0001F600"},
+        // The expression field: separators break a scene file's line, the rest stays.
+        {false, u"rgb\u2028<1\u2029>"sv,           u"rgb<1>"},
+        {false, u"\u202erg\u200bb"sv,              u"\u202erg\u200bb"},
+    };
+    // clang-format on
+    const auto text = [](std::u16string_view s) {
+        return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(text(row.input).toUtf8().toPercentEncoding().toStdString());
+        auto* field = new tk::Edit(&window);
+        field->setGeometry(10, 35, 150, 20);
+        field->show();
+        field->setFocus();
+        if (row.formatsDropped) {
+            field->dropFormatCharacters();
+        }
+        Feed(field, Input::Paste, text(row.input));
+        EXPECT_EQ(field->text(), text(row.after));
+        EXPECT_EQ(field->cursorPosition(), field->text().size());
+        delete field;
+    }
+}
+
 TEST_F(EditTest, ControlCharactersDroppedBeforeTheTypingLimitCuts)
 {
     edit->setTypingLimit(3);

@@ -775,6 +775,52 @@ TEST_F(Picker, RegressionPastedControlCharactersReachedTheExpression)
     }
 }
 
+// A right-to-left override pasted with the filter made POV-Ray refuse the
+// expression while the window looked right. The eight number fields drop
+// format characters and line and paragraph separators; the expression field
+// drops the separators only.
+TEST_F(Picker, RegressionInvisibleCharactersReachedTheExpression)
+{
+    struct Row {
+        tk::Edit* TForm1::*field;
+        QCheckBox* TForm1::*toggle;
+        std::u16string_view pasted;
+        std::u16string_view text;
+        const char* expression;
+    };
+    using namespace std::string_view_literals;
+    // field, its toggle, pasted over its text, field and expression after Tab
+    // clang-format off
+    const Row rows[] = {
+        {&TForm1::Edit2, nullptr,            u"\u202e128"sv,              u"128",      "color rgb<0.501961, 0, 0>"},
+        {&TForm1::Edit3, nullptr,            u"2\u200b55"sv,              u"255",      "color rgb<0, 1, 0>"},
+        {&TForm1::Edit4, nullptr,            u"\ufeff1\u2028"sv,          u"1",        "color rgb<0, 0, 0.003922>"},
+        {&TForm1::Edit5, nullptr,            u"\u200e0.5"sv,              u"0.501961", "color rgb<0.501961, 0, 0>"},
+        {&TForm1::Edit6, nullptr,            u"1\u2029"sv,                u"1.000000", "color rgb<0, 1, 0>"},
+        {&TForm1::Edit7, nullptr,            u"0.\u202d25"sv,             u"0.250980", "color rgb<0, 0, 0.25098>"},
+        {&TForm1::Edit8, &TForm1::CheckBox1, u"\u202e0.5"sv,              u"0.5",      "color rgbf<0, 0, 0, 0.5>"},
+        {&TForm1::Edit9, &TForm1::CheckBox2, u"0\u200b.25\u2028"sv,       u"0.25",     "color rgbt<0, 0, 0, 0.25>"},
+        {&TForm1::Edit1, nullptr,            u"rgb<1,\u2029 0, 0>\u200b"sv, u"rgb<1, 0, 0>\u200b", "rgb<1, 0, 0>\u200b"},
+    };
+    // clang-format on
+    const auto text = [](std::u16string_view s) {
+        return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(text(r.pasted).toUtf8().toPercentEncoding().toStdString());
+        open();
+        if (r.toggle != nullptr)
+            user->click((*form).*r.toggle);
+        tk::Edit* field = (*form).*r.field;
+        user->click(field);
+        user->selectAll();
+        user->paste(text(r.pasted));
+        user->tab();
+        EXPECT_EQ(field->text(), text(r.text));
+        EXPECT_EQ(Text(form->Edit1), r.expression);
+    }
+}
+
 // A rebuild that leaves the expression as it is still moves the caret to its
 // end and drops any selection, as one that changes it does.
 TEST_F(Picker, RebuildWithAnUnchangedExpressionPutsTheCaretAtTheEnd)
