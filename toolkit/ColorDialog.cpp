@@ -9,9 +9,28 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <algorithm>
 
 namespace tk {
+namespace {
+
+// Qt's dialog keeps its custom colours in the settings file all of the user's
+// Qt programs share (QtProject.conf), read when it first opens and written
+// when it goes, so one run would start where another left off. The program
+// reads and stores no settings: Qt's settings files are looked for under
+// /dev/null, where none can exist or be made, and custom colours last the
+// run. Only Qt's own settings go through QSettings here.
+void KeepNoSettings()
+{
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+            QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
+        }
+    }
+}
+
+}  // namespace
 
 ColorDialog::ColorDialog(QWidget* owner) : QObject(owner), owner_(owner) {}
 
@@ -119,6 +138,7 @@ void ColorDialog::pickThroughPortal()
 std::optional<QColor> ColorDialog::execute()
 {
     if (dialog_ == nullptr) {
+        KeepNoSettings();
         dialog_ = new QColorDialog(owner_);
         // Qt's own dialog looks and behaves the same on every desktop.
         dialog_->setOption(QColorDialog::DontUseNativeDialog);

@@ -3,6 +3,7 @@
 // It keeps one colour of its own: the colour last accepted in it, black at
 // first. execute() opens it modal in its basic form on that colour, placed on
 // the owner's screen, centred across with a third of the free height above.
+// Its custom colours last the run: no settings file is read or written.
 //
 // On a Wayland desktop (natively or through XWayland) Qt's eyedropper cannot
 // see the screen, so the dialog's "Pick Screen Color" asks the desktop portal

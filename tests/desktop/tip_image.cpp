@@ -3,6 +3,7 @@
 // script to find in a screenshot of the real program.
 // Usage: tip_image TEXT OUT.png
 
+#include "platform/WaylandStartup.h"
 #include "toolkit/Application.h"
 
 #include <QApplication>
@@ -23,11 +24,16 @@ int main(int argc, char* argv[])
     tk::InstallToolkit(application);
     const QString text = QString::fromUtf8(argv[1]);
     QToolTip::showText(QPoint(100, 100), text);
+    int status = 1;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits("QTipLabel") && widget->isVisible()) {
-            return widget->grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+        if (widget->windowType() == Qt::ToolTip && widget->isVisible()) {
+            status = widget->grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
         }
     }
-    std::fprintf(stderr, "tip_image: no tooltip shown\n");
-    return 1;
+    if (status != 0) {
+        std::fprintf(stderr, "tip_image: no tooltip to save\n");
+    }
+    // As the program ends natively on Wayland.
+    platform::EndBeforeWaylandTeardown(status);
+    return status;
 }
