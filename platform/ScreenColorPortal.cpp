@@ -4,9 +4,11 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -16,6 +18,8 @@ const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kScreenshot = QStringLiteral("org.freedesktop.portal.Screenshot");
 const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
+const QString kBus = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
 // A portal started on demand answers well within this; one that does not
 // answer at all must not leave the dialog waiting for ever.
 constexpr int kCallTimeoutMs = 10000;
@@ -85,6 +89,27 @@ void ScreenColorPortal::pick(const QString& parentWindow)
         emit pickEnded();
         return;
     }
+    // Any client can send a Response to a request's path; only the
+    // connection that owns the portal's name is believed, so find it first.
+    QDBusMessage owner = QDBusMessage::createMethodCall(kBus, kBusPath, kBus, QStringLiteral("GetNameOwner"));
+    owner << kService;
+    await(bus.asyncCall(owner, kCallTimeoutMs), [this, parentWindow](const QDBusMessage& reply) {
+        const QString portal = reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("s")
+                                   ? reply.arguments().constFirst().toString()
+                                   : QString();
+        if (portal.isEmpty()) {
+            end();
+            emit pickEnded();
+            return;
+        }
+        ask(portal, parentWindow);
+    });
+}
+
+void ScreenColorPortal::ask(const QString& portal, const QString& parentWindow)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    portal_ = portal;
     // The portal names the request after our bus name and this token.
     // Listening there before asking means no answer can come too early.
     const QString token = QStringLiteral("povcolor%1").arg(++serial_);
@@ -94,16 +119,16 @@ void ScreenColorPortal::pick(const QString& parentWindow)
 
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kScreenshot, QStringLiteral("PickColor"));
     call << parentWindow << QVariantMap {{QStringLiteral("handle_token"), token}};
-    pending_ = new QDBusPendingCallWatcher(bus.asyncCall(call, kCallTimeoutMs), this);
-    connect(pending_, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* watcher) {
-        watcher->deleteLater();
-        if (watcher != pending_) {
-            return;  // withdrawn meanwhile
-        }
-        pending_ = nullptr;
-        const QDBusMessage reply = watcher->reply();
+    await(bus.asyncCall(call, kCallTimeoutMs), [this](const QDBusMessage& reply) {
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
             end();
+            emit pickEnded();
+            return;
+        }
+        if (reply.service() != portal_) {
+            // The name changed hands since it was looked up: its new owner's
+            // answer would not be heard.
+            withdraw();
             emit pickEnded();
             return;
         }
@@ -116,6 +141,20 @@ void ScreenColorPortal::pick(const QString& parentWindow)
     });
 }
 
+void ScreenColorPortal::await(const QDBusPendingCall& call, std::function<void(const QDBusMessage&)> then)
+{
+    pending_ = new QDBusPendingCallWatcher(call, this);
+    connect(pending_, &QDBusPendingCallWatcher::finished, this,
+            [this, then = std::move(then)](QDBusPendingCallWatcher* watcher) {
+                watcher->deleteLater();
+                if (watcher != pending_) {
+                    return;  // withdrawn meanwhile
+                }
+                pending_ = nullptr;
+                then(watcher->reply());
+            });
+}
+
 void ScreenColorPortal::cancel()
 {
     if (withdraw()) {
@@ -125,18 +164,23 @@ void ScreenColorPortal::cancel()
 
 bool ScreenColorPortal::withdraw()
 {
-    if (request_.isEmpty()) {
+    if (pending_ == nullptr && request_.isEmpty()) {
         return false;
     }
-    // Closes the portal's picker too; harmless if it has not opened yet.
-    QDBusConnection::sessionBus().send(
-        QDBusMessage::createMethodCall(kService, request_, kRequest, QStringLiteral("Close")));
+    if (!request_.isEmpty()) {
+        // Closes the portal's picker too; harmless if it has not opened yet.
+        QDBusConnection::sessionBus().send(
+            QDBusMessage::createMethodCall(portal_, request_, kRequest, QStringLiteral("Close")));
+    }
     end();
     return true;
 }
 
-void ScreenColorPortal::respond(uint code, const QVariantMap& results)
+void ScreenColorPortal::respond(uint code, const QVariantMap& results, const QDBusMessage& message)
 {
+    if (message.service() != portal_) {
+        return;  // another client's word, not the portal's
+    }
     // 0 picked, 1 cancelled by the user, 2 failed.
     const QColor colour = code == 0 ? PortalColour(results) : QColor();
     end();
@@ -149,14 +193,16 @@ void ScreenColorPortal::respond(uint code, const QVariantMap& results)
 void ScreenColorPortal::listen(const QString& request)
 {
     request_ = request;
-    QDBusConnection::sessionBus().connect(QString(), request_, kRequest, QStringLiteral("Response"), this,
-                                          SLOT(respond(uint, QVariantMap)));
+    // The portal's alone: the bus filters broadcasts by sender, but a
+    // Response sent to us alone gets through whoever sent it; respond() checks.
+    QDBusConnection::sessionBus().connect(portal_, request_, kRequest, QStringLiteral("Response"), this,
+                                          SLOT(respond(uint, QVariantMap, QDBusMessage)));
 }
 
 void ScreenColorPortal::stopListening()
 {
-    QDBusConnection::sessionBus().disconnect(QString(), request_, kRequest, QStringLiteral("Response"), this,
-                                             SLOT(respond(uint, QVariantMap)));
+    QDBusConnection::sessionBus().disconnect(portal_, request_, kRequest, QStringLiteral("Response"), this,
+                                             SLOT(respond(uint, QVariantMap, QDBusMessage)));
     request_.clear();
 }
 

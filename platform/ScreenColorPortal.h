@@ -3,12 +3,21 @@
 // PickColor, from its version 2) over the session bus. Every call is
 // asynchronous and bounded: the answers come back as signals, the program
 // never waits on the portal.
+//
+// Any client on the session bus can send a Response to a request's path,
+// which is easy to foresee. A pick believes only the connection that owns
+// the portal's name when the pick starts (GetNameOwner) and that replies to
+// PickColor; a pick whose name changed hands in between ends without a
+// colour, and so does one started while no one owns the name.
 
 #include <QColor>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
+class QDBusMessage;
+class QDBusPendingCall;
 class QDBusPendingCallWatcher;
 
 namespace platform {
@@ -33,16 +42,20 @@ signals:
     void pickEnded();  // after picked(), a cancel or a failure
 
 private slots:
-    void respond(uint code, const QVariantMap& results);
+    void respond(uint code, const QVariantMap& results, const QDBusMessage& message);
 
 private:
+    void ask(const QString& portal, const QString& parentWindow);
+    // Runs then with the call's answer unless the pick is withdrawn first.
+    void await(const QDBusPendingCall& call, std::function<void(const QDBusMessage&)> then);
     bool withdraw();  // whether a pick was in progress
     void listen(const QString& request);
     void stopListening();
     void end();
 
+    QString portal_;  // unique bus name of the portal answering the pick
     QString request_;  // object path of the pick in progress
-    QDBusPendingCallWatcher* pending_ = nullptr;
+    QDBusPendingCallWatcher* pending_ = nullptr;  // the pick's call in flight
     int serial_ = 0;
 };
 

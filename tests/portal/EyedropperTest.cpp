@@ -9,7 +9,9 @@
 #include "ui/Unit1.h"
 
 #include <QColorDialog>
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QProcess>
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -60,13 +63,17 @@ public:
         read();
         return lines_.mid(1);
     }
-    bool waitFor(const QString& start)
+    // Waits until it has printed count lines starting with start.
+    bool waitFor(const QString& start, qsizetype count = 1)
     {
         return QTest::qWaitFor([&] {
             read();
-            return std::any_of(lines_.begin(), lines_.end(), [&](const QString& l) { return l.startsWith(start); });
+            return std::count_if(lines_.begin(), lines_.end(), [&](const QString& l) { return l.startsWith(start); }) >=
+                   count;
         });
     }
+    // Lets the oldest answer given as "wait:" go.
+    void answer() { process_.write("\n"); }
 
 private:
     void read()
@@ -78,6 +85,71 @@ private:
 
     QProcess process_;
     QStringList lines_;
+};
+
+// The path of the program's request named token, where the portal answers.
+QString RequestPath(const QString& token)
+{
+    QString sender = QDBusConnection::sessionBus().baseService().mid(1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+}
+
+// Returns once all that peer (a bus name) sent before now has reached the
+// program and its slots have run: the bus keeps each sender's order, so what
+// peer sent comes ahead of its answer to this ping.
+void Settle(const QString& peer)
+{
+    const QDBusMessage pong = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        peer, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+    EXPECT_EQ(pong.type(), QDBusMessage::ReplyMessage) << qPrintable(pong.errorMessage());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// A second client on the session bus, sending what only the portal should.
+class Forger {
+public:
+    Forger() : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, kName))
+    {
+        EXPECT_TRUE(bus_.isConnected());
+        EXPECT_NE(bus_.baseService(), QDBusConnection::sessionBus().baseService());
+    }
+    ~Forger() { QDBusConnection::disconnectFromBus(kName); }
+    Forger(const Forger&) = delete;
+    Forger& operator=(const Forger&) = delete;
+
+    // A Response at path with code and, for 0, a colour: sent to the
+    // program's connection alone (targeted) or to everyone.
+    void respond(const QString& path, bool targeted, uint code)
+    {
+        const QString interface = QStringLiteral("org.freedesktop.portal.Request");
+        const QString name = QStringLiteral("Response");
+        QDBusMessage response =
+            targeted
+                ? QDBusMessage::createTargetedSignal(QDBusConnection::sessionBus().baseService(), path, interface, name)
+                : QDBusMessage::createSignal(path, interface, name);
+        QVariantMap results;
+        if (code == 0) {
+            QDBusArgument colour;
+            colour.beginStructure();
+            colour << 0.8 << 0.1 << 0.1;
+            colour.endStructure();
+            results.insert(QStringLiteral("color"), QVariant::fromValue(colour));
+        }
+        response << code << results;
+        EXPECT_TRUE(bus_.send(response));
+        // Once the bus has answered this connection, it has passed the
+        // response on; Settle then waits for it at the program.
+        bus_.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                 QStringLiteral("/org/freedesktop/DBus"),
+                                                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+        Settle(QStringLiteral("org.freedesktop.DBus"));
+    }
+
+private:
+    static inline const QString kName = QStringLiteral("forger");
+    QDBusConnection bus_;
 };
 
 // The session the program finds itself in: X11 unless given a Wayland display
@@ -233,6 +305,55 @@ TEST_F(EyedropperTest, PickedComponentsAreRoundedToTheNearestByte)
             shown->setCurrentColor(QColor(9, 9, 9));
             pick(PickButtons(shown).front());
             EXPECT_EQ(shown->currentColor(), row.colour);
+        }
+        QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.execute(), std::nullopt);
+}
+
+TEST_F(EyedropperTest, RegressionResponseFromAnotherConnectionSetTheColour)
+{
+    Session("wayland-1");
+    struct Row {
+        const char* name;
+        bool targeted;
+        uint code;
+    };
+    // case, sent to the program alone (else to everyone), response code
+    // clang-format off
+    const Row rows[] = {
+        {"a colour sent to the program", true,  0},
+        {"a colour sent to everyone",    false, 0},
+        {"a cancel sent to the program", true,  1},
+        {"a cancel sent to everyone",    false, 1},
+    };
+    // clang-format on
+    QStringList answers;
+    for ([[maybe_unused]] const Row& row : rows) {
+        answers << QStringLiteral("wait:0.2,0.4,0.6");
+    }
+    StandIn portal(answers);
+    Forger forger;
+    tk::ColorDialog dialog(&owner);
+    OnDialog([&](QColorDialog* shown) {
+        ASSERT_TRUE(Settled(dialog));
+        QPushButton* eyedropper = PickButtons(shown).value(0);
+        ASSERT_NE(eyedropper, nullptr);
+        qsizetype picks = 0;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            shown->setCurrentColor(QColor(9, 9, 9));
+            QTest::mouseClick(eyedropper, Qt::LeftButton);
+            ASSERT_TRUE(portal.waitFor(QStringLiteral("pick "), ++picks));
+            // At the path the portal answers at, which anyone can tell.
+            forger.respond(RequestPath(portal.asked().constLast().section(QLatin1Char(' '), 2)), row.targeted,
+                           row.code);
+            EXPECT_EQ(shown->currentColor(), QColor(9, 9, 9));
+            EXPECT_FALSE(eyedropper->isEnabled()) << "the forged response ended the pick";
+            // The portal's own answer still counts.
+            portal.answer();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return eyedropper->isEnabled(); }));
+            EXPECT_EQ(shown->currentColor(), QColor(51, 102, 153));
         }
         QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
     });
