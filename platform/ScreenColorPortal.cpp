@@ -112,7 +112,10 @@ void ScreenColorPortal::ask(const QString& portal, const QString& parentWindow)
     portal_ = portal;
     // The portal names the request after our bus name and this token.
     // Listening there before asking means no answer can come too early.
-    const QString token = QStringLiteral("povcolor%1").arg(++serial_);
+    // Each pick of the process its own path, so that no late answer meets a
+    // pick that takes it for its own.
+    static int serial = 0;
+    const QString token = QStringLiteral("povcolor%1").arg(++serial);
     QString sender = bus.baseService().mid(1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
     listen(QStringLiteral("%1/request/%2/%3").arg(kPath, sender, token));
@@ -180,6 +183,11 @@ void ScreenColorPortal::respond(uint code, const QVariantMap& results, const QDB
 {
     if (message.service() != portal_) {
         return;  // another client's word, not the portal's
+    }
+    // Signals already queued when the first answer ended the pick still
+    // arrive after it: only the pick in progress, at its own path, counts.
+    if (request_.isEmpty() || message.path() != request_) {
+        return;
     }
     // 0 picked, 1 cancelled by the user, 2 failed.
     const QColor colour = code == 0 ? PortalColour(results) : QColor();

@@ -8,7 +8,11 @@
 // which is easy to foresee. A pick believes only the connection that owns
 // the portal's name when the pick starts (GetNameOwner) and that replies to
 // PickColor; a pick whose name changed hands in between ends without a
-// colour, and so does one started while no one owns the name.
+// colour, and so does one started while no one owns the name. It takes the
+// answer only at its request's path (the one its handle token names, heard
+// from before the call since the portal may answer ahead of its reply, or
+// the handle the reply gives), each pick of the process a path of its own,
+// and only once: the first answer ends the pick, any after it is dropped.
 
 #include <QColor>
 #include <QObject>
@@ -56,7 +60,6 @@ private:
     QString portal_;  // unique bus name of the portal answering the pick
     QString request_;  // object path of the pick in progress
     QDBusPendingCallWatcher* pending_ = nullptr;  // the pick's call in flight
-    int serial_ = 0;
 };
 
 }  // namespace platform

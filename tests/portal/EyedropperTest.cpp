@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -72,8 +74,12 @@ public:
                    count;
         });
     }
-    // Lets the oldest answer given as "wait:" go.
-    void answer() { process_.write("\n"); }
+    // Lets the oldest answer given as "wait:" go; returns once it is sent.
+    void answer()
+    {
+        process_.write("\n");
+        EXPECT_TRUE(waitFor(QStringLiteral("answered "), ++answered_));
+    }
 
 private:
     void read()
@@ -85,6 +91,7 @@ private:
 
     QProcess process_;
     QStringList lines_;
+    qsizetype answered_ = 0;
 };
 
 // The path of the program's request named token, where the portal answers.
@@ -261,13 +268,20 @@ TEST_F(EyedropperTest, UnderXWaylandThePortalsPickFillsTheDialogAndACancelOrFail
             EXPECT_EQ(shown->currentColor(), colour);
             EXPECT_TRUE(OkOrCancel(shown, QDialogButtonBox::Ok)->isEnabled());
         }
-        // Each pick named the dialog as the portal's parent and its own request.
-        const QString parent = QStringLiteral("x11:%1").arg(shown->winId(), 0, 16);
-        QStringList picks {"version"};
-        for (int request = 1; request <= step; ++request) {
-            picks << QStringLiteral("pick %1 povcolor%2").arg(parent).arg(request);
+        // Each pick named the dialog as the portal's parent and a request
+        // token of its own.
+        const QStringList asked = portal.asked();
+        ASSERT_EQ(asked.size(), step + 1);
+        EXPECT_EQ(asked.constFirst(), QStringLiteral("version"));
+        const QRegularExpression named(QRegularExpression::anchoredPattern(
+            QStringLiteral("pick x11:%1 (povcolor[0-9]+)").arg(shown->winId(), 0, 16)));
+        QSet<QString> tokens;
+        for (const QString& line : asked.mid(1)) {
+            const QRegularExpressionMatch match = named.match(line);
+            EXPECT_TRUE(match.hasMatch()) << qPrintable(line);
+            tokens << match.captured(1);
         }
-        EXPECT_EQ(portal.asked(), picks);
+        EXPECT_EQ(tokens.size(), step);
         QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Ok), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.execute(), QColor(0, 0, 255));
@@ -358,6 +372,81 @@ TEST_F(EyedropperTest, RegressionResponseFromAnotherConnectionSetTheColour)
         QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.execute(), std::nullopt);
+}
+
+TEST_F(EyedropperTest, RegressionSecondResponseRightAfterTheFirstWasApplied)
+{
+    Session("wayland-1");
+    struct Row {
+        const char* answer;
+        QColor colour;
+    };
+    // the stand-in's two responses back to back, the dialog's colour after
+    // clang-format off
+    const Row rows[] = {
+        {"0.2,0.4,0.6+0.8,0.1,0.1",       QColor(51, 102, 153)},  // the first colour
+        {"cancel+0.8,0.1,0.1",            QColor(9, 9, 9)},       // unchanged
+        {"fail+0.8,0.1,0.1",              QColor(9, 9, 9)},
+        {"none+0.8,0.1,0.1",              QColor(9, 9, 9)},
+        {"early:0.2,0.4,0.6+0.8,0.1,0.1", QColor(51, 102, 153)},  // both ahead of the reply
+        {"early:cancel+0.8,0.1,0.1",      QColor(9, 9, 9)},
+    };
+    // clang-format on
+    QStringList answers;
+    for (const Row& row : rows) {
+        answers << QString::fromLatin1(row.answer);
+    }
+    StandIn portal(answers);
+    tk::ColorDialog dialog(&owner);
+    OnDialog([&](QColorDialog* shown) {
+        ASSERT_TRUE(Settled(dialog));
+        QPushButton* eyedropper = PickButtons(shown).value(0);
+        ASSERT_NE(eyedropper, nullptr);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.answer);
+            shown->setCurrentColor(QColor(9, 9, 9));
+            pick(eyedropper);
+            Settle(QStringLiteral("org.freedesktop.portal.Desktop"));
+            EXPECT_EQ(shown->currentColor(), row.colour);
+        }
+        QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.execute(), std::nullopt);
+}
+
+// Two dialogs of one program share its bus name: a request token used by
+// both would let one take the other's answer.
+TEST_F(EyedropperTest, ALateAnswerToAWithdrawnPickReachesNoOtherDialog)
+{
+    Session("wayland-1");
+    StandIn portal({"wait:0.8,0.1,0.1", "hold"});
+    tk::ColorDialog first(&owner);
+    OnDialog([&](QColorDialog* shown) {
+        ASSERT_TRUE(Settled(first));
+        QPushButton* eyedropper = PickButtons(shown).value(0);
+        ASSERT_NE(eyedropper, nullptr);
+        QTest::mouseClick(eyedropper, Qt::LeftButton);
+        EXPECT_TRUE(portal.waitFor(QStringLiteral("pick ")));
+        QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    EXPECT_EQ(first.execute(), std::nullopt);
+
+    tk::ColorDialog second(&owner);
+    OnDialog([&](QColorDialog* shown) {
+        ASSERT_TRUE(Settled(second));
+        QPushButton* eyedropper = PickButtons(shown).value(0);
+        ASSERT_NE(eyedropper, nullptr);
+        shown->setCurrentColor(QColor(9, 9, 9));
+        QTest::mouseClick(eyedropper, Qt::LeftButton);
+        EXPECT_TRUE(portal.waitFor(QStringLiteral("pick "), 2));
+        // The first dialog's answer, sent as the portal closed its picker.
+        portal.answer();
+        Settle(QStringLiteral("org.freedesktop.portal.Desktop"));
+        EXPECT_EQ(shown->currentColor(), QColor(9, 9, 9));
+        EXPECT_FALSE(eyedropper->isEnabled()) << "the first dialog's answer ended this pick";
+        QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    EXPECT_EQ(second.execute(), std::nullopt);
 }
 
 TEST_F(EyedropperTest, WithoutAPortalThatPicksThereIsNoEyedropper)

@@ -18,7 +18,8 @@
 //
 // Prints "ready" once it owns the portal's name, then "version" per read of
 // its version, "pick <parent_window> <handle_token>" per PickColor ("-" for
-// no parent) and "close <handle>" per Request.Close.
+// no parent), "close <handle>" per Request.Close and "answered <handle>" once
+// it has sent an answer that waited.
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -154,7 +155,9 @@ private:
         }
         for (const char c : std::string_view(lines, static_cast<size_t>(size))) {
             if (c == '\n' && !waiting_.isEmpty()) {
-                respond(waiting_.takeFirst());
+                const Answer answer = waiting_.takeFirst();
+                respond(answer);
+                Say(QStringLiteral("answered ") + answer.path);
             }
         }
     }
