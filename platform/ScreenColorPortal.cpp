@@ -7,7 +7,9 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace platform {
@@ -24,16 +26,19 @@ const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
 // answer at all must not leave the dialog waiting for ever.
 constexpr int kCallTimeoutMs = 10000;
 
-int Byte(double unit)
+// A component as a byte, as Qt's own picker reads the screen; none when it
+// is no number in 0..1 give or take the slack.
+std::optional<int> Byte(double unit)
 {
-    if (!(unit > 0.0)) {
-        return 0;  // also NaN
+    constexpr double kSlack = ScreenColorPortal::kComponentSlack;
+    if (!(unit >= -kSlack && unit <= 1.0 + kSlack)) {
+        return std::nullopt;  // also NaN
     }
-    return unit >= 1.0 ? 255 : static_cast<int>(std::lround(unit * 255.0));
+    return static_cast<int>(std::lround(std::clamp(unit, 0.0, 1.0) * 255.0));
 }
 
-// "color" as (ddd), each 0..1 rounded to the nearest byte, as Qt's own
-// picker reads the screen in bytes. Invalid when absent or malformed.
+// "color" as (ddd), each component to the nearest byte. Invalid when absent
+// or malformed.
 QColor PortalColour(const QVariantMap& results)
 {
     const QVariant value = results.value(QStringLiteral("color"));
@@ -50,7 +55,13 @@ QColor PortalColour(const QVariantMap& results)
     argument.beginStructure();
     argument >> r >> g >> b;
     argument.endStructure();
-    return QColor(Byte(r), Byte(g), Byte(b));
+    const std::optional<int> red = Byte(r);
+    const std::optional<int> green = Byte(g);
+    const std::optional<int> blue = Byte(b);
+    if (!red || !green || !blue) {
+        return {};
+    }
+    return QColor(*red, *green, *blue);
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 // from before the call since the portal may answer ahead of its reply, or
 // the handle the reply gives), each pick of the process a path of its own,
 // and only once: the first answer ends the pick, any after it is dropped.
+// A colour is three components, each a number in 0..1 give or take
+// kComponentSlack, rounded to the nearest byte; an answer with any other
+// (NaN, infinite, negative, above 1) ends the pick without a colour.
 
 #include <QColor>
 #include <QObject>
@@ -29,6 +32,10 @@ namespace platform {
 class ScreenColorPortal : public QObject {
     Q_OBJECT
 public:
+    // How far outside 0..1 a picked component may stray and still count as
+    // 0 or 1: rounding, a fortieth of a byte step.
+    static constexpr double kComponentSlack = 1e-4;
+
     explicit ScreenColorPortal(QObject* parent = nullptr);
     ~ScreenColorPortal() override;
 

@@ -4,6 +4,7 @@
 
 #include "../toolkit/Support.h"
 
+#include "platform/ScreenColorPortal.h"
 #include "toolkit/ColorDialog.h"
 #include "toolkit/Edit.h"
 #include "ui/Unit1.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 using ui::TForm1;
 
@@ -93,6 +95,12 @@ private:
     QStringList lines_;
     qsizetype answered_ = 0;
 };
+
+// The stand-in's answer of these three components, exactly.
+QString Components(double r, double g, double b)
+{
+    return QStringLiteral("%1,%2,%3").arg(r, 0, 'g', 17).arg(g, 0, 'g', 17).arg(b, 0, 'g', 17);
+}
 
 // The path of the program's request named token, where the portal answers.
 QString RequestPath(const QString& token)
@@ -229,6 +237,35 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }));
     }
 
+    struct Answer {
+        QString answer;  // the stand-in's
+        QColor colour;  // the dialog's after it, picked from (9, 9, 9)
+    };
+    // Picks once per answer in a Wayland session, each from a colour no row
+    // gives, so that each sets all three components or none.
+    void pickEach(const std::vector<Answer>& rows)
+    {
+        Session("wayland-1");
+        QStringList answers;
+        for (const Answer& row : rows) {
+            answers << row.answer;
+        }
+        StandIn portal(answers);
+        tk::ColorDialog dialog(&owner);
+        OnDialog([&](QColorDialog* shown) {
+            ASSERT_TRUE(Settled(dialog));
+            ASSERT_EQ(PickButtons(shown).size(), 1);
+            for (const Answer& row : rows) {
+                SCOPED_TRACE(row.answer.toStdString());
+                shown->setCurrentColor(QColor(9, 9, 9));
+                pick(PickButtons(shown).front());
+                EXPECT_EQ(shown->currentColor(), row.colour);
+            }
+            QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        EXPECT_EQ(dialog.execute(), std::nullopt);
+    }
+
     QWidget owner;
 };
 
@@ -289,40 +326,40 @@ TEST_F(EyedropperTest, UnderXWaylandThePortalsPickFillsTheDialogAndACancelOrFail
 
 TEST_F(EyedropperTest, PickedComponentsAreRoundedToTheNearestByte)
 {
-    Session("wayland-1");
-    struct Row {
-        const char* answer;
-        QColor colour;
-    };
+    // Rounding outside 0..1 by less than the slack is still 0 or 1.
+    const double slack = platform::ScreenColorPortal::kComponentSlack;
     // portal's 0..1 components, the dialog's bytes
     // clang-format off
-    const Row rows[] = {
+    pickEach({
         {"0.5,0.498,0.502",          QColor(128, 127, 128)},  // 127.5, 126.99, 128.01
         {"0.00196,0.00197,0",        QColor(0, 1, 0)},        // 0.4998, 0.5024
         {"1,0.996,0.99999",          QColor(255, 254, 255)},  // 253.98, 254.997
         {"0.0039215686,0.25,0.75",   QColor(1, 64, 191)},     // 1, 63.75, 191.25
-        {"1.5,-0.25,nan",            QColor(255, 0, 0)},      // outside 0..1 held to it
-    };
-    // clang-format on
-    QStringList answers;
-    for (const Row& row : rows) {
-        answers << QString::fromLatin1(row.answer);
-    }
-    StandIn portal(answers);
-    tk::ColorDialog dialog(&owner);
-    OnDialog([&](QColorDialog* shown) {
-        ASSERT_TRUE(Settled(dialog));
-        ASSERT_EQ(PickButtons(shown).size(), 1);
-        for (const Row& row : rows) {
-            SCOPED_TRACE(row.answer);
-            // From a colour no row gives, so each row must set all three.
-            shown->setCurrentColor(QColor(9, 9, 9));
-            pick(PickButtons(shown).front());
-            EXPECT_EQ(shown->currentColor(), row.colour);
-        }
-        QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
+        {Components(1 + slack / 2, -slack / 2, 0),  QColor(255, 0, 0)},
+        {Components(0, 1, 1 + slack),            QColor(0, 255, 255)},
     });
-    EXPECT_EQ(dialog.execute(), std::nullopt);
+    // clang-format on
+}
+
+TEST_F(EyedropperTest, RegressionMalformedComponentsSetAClampedColour)
+{
+    const double slack = platform::ScreenColorPortal::kComponentSlack;
+    const QColor unchanged(9, 9, 9);
+    // portal's components, each row leaving the dialog as it was
+    // clang-format off
+    pickEach({
+        {"nan,0.5,0.5",                            unchanged},
+        {"0.5,inf,0.5",                            unchanged},
+        {"0.5,0.5,-inf",                           unchanged},
+        {"-0.25,0.5,0.5",                          unchanged},
+        {"0.5,1.5,0.5",                            unchanged},
+        {"0.5,0.5,1e300",                          unchanged},
+        {"1.5,-0.25,nan",                          unchanged},
+        {Components(-2 * slack, 0.5, 0.5),         unchanged},  // just beyond the slack
+        {Components(0.5, 0.5, 1 + 2 * slack),      unchanged},
+        {"0.2,0.4,0.6",                            QColor(51, 102, 153)},  // and the next pick works
+    });
+    // clang-format on
 }
 
 TEST_F(EyedropperTest, RegressionResponseFromAnotherConnectionSetTheColour)
