@@ -84,11 +84,13 @@ void ScreenColorPortal::probe()
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();
         const QDBusMessage reply = call->reply();
-        uint version = 0;
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-            version = reply.arguments().constFirst().value<QDBusVariant>().variant().toUInt();
+        // The version is declared uint32; any other type is no version at
+        // all, not one to convert (a string "2", an int32 -1).
+        QVariant version;
+        if (reply.type() == QDBusMessage::ReplyMessage && reply.signature() == QLatin1String("v")) {
+            version = reply.arguments().constFirst().value<QDBusVariant>().variant();
         }
-        emit offered(version >= 2);
+        emit offered(version.metaType() == QMetaType::fromType<uint>() && version.toUInt() >= 2);
     });
 }
 

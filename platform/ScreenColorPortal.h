@@ -39,7 +39,8 @@ public:
     explicit ScreenColorPortal(QObject* parent = nullptr);
     ~ScreenColorPortal() override;
 
-    // Asks whether the portal offers the pick; answers with offered().
+    // Asks whether the portal offers the pick; answers with offered(): yes
+    // only for a version property of the declared type, uint32, of at least 2.
     void probe();
     // Lets the user pick a colour on the screen, the portal's dialog placed
     // over parentWindow ("x11:<hex id>", or empty when there is none to name).

@@ -525,6 +525,42 @@ TEST_F(EyedropperTest, WithoutAPortalThatPicksThereIsNoEyedropper)
     }
 }
 
+TEST_F(EyedropperTest, RegressionVersionOfAnotherTypeCountedAsVersionTwo)
+{
+    Session("wayland-1");
+    struct Row {
+        const char* version;  // the stand-in's --version, TYPE:NUMBER
+        Eyedropper eyedropper;
+    };
+    // version as sent, eyedropper offered
+    // clang-format off
+    const Row rows[] = {
+        {"s:2",  Eyedropper::None},    // a string
+        {"x:2",  Eyedropper::None},    // int64
+        {"t:2",  Eyedropper::None},    // uint64
+        {"i:-1", Eyedropper::None},    // a negative int32
+        {"i:2",  Eyedropper::None},    // int32
+        {"d:2",  Eyedropper::None},    // double
+        {"u:2",  Eyedropper::Portal},  // uint32, as the interface declares it
+        {"u:3",  Eyedropper::Portal},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.version);
+        StandIn portal({"--version", QString::fromLatin1(row.version)});
+        tk::ColorDialog dialog(&owner);
+        OnDialog([&](QColorDialog* shown) {
+            ASSERT_TRUE(Settled(dialog));
+            EXPECT_EQ(dialog.eyedropper(), row.eyedropper);
+            const QList<QPushButton*> buttons = PickButtons(shown);
+            ASSERT_EQ(buttons.size(), 1);
+            EXPECT_EQ(buttons.front()->isVisible(), row.eyedropper == Eyedropper::Portal);
+            QTest::mouseClick(OkOrCancel(shown, QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        EXPECT_EQ(dialog.execute(), std::nullopt);
+    }
+}
+
 // Run alone with --no-session-bus (desktop.eyedropper.no_bus).
 TEST_F(EyedropperTest, WithoutASessionBusThereIsNoEyedropper)
 {
