@@ -22,9 +22,6 @@ const QString kScreenshot = QStringLiteral("org.freedesktop.portal.Screenshot");
 const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
 const QString kBus = QStringLiteral("org.freedesktop.DBus");
 const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
-// A portal started on demand answers well within this; one that does not
-// answer at all must not leave the dialog waiting for ever.
-constexpr int kCallTimeoutMs = 10000;
 
 // A component as a byte, as Qt's own picker reads the screen; none when it
 // is no number in 0..1 give or take the slack.
@@ -124,14 +121,15 @@ void ScreenColorPortal::ask(const QString& portal, const QString& parentWindow)
     QDBusConnection bus = QDBusConnection::sessionBus();
     portal_ = portal;
     // The portal names the request after our bus name and this token.
-    // Listening there before asking means no answer can come too early.
-    // Each pick of the process its own path, so that no late answer meets a
-    // pick that takes it for its own.
+    // Listening before asking means no answer can come too early. Each pick
+    // of the process its own path, so that no late answer meets a pick that
+    // takes it for its own.
     static int serial = 0;
     const QString token = QStringLiteral("povcolor%1").arg(++serial);
     QString sender = bus.baseService().mid(1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    listen(QStringLiteral("%1/request/%2/%3").arg(kPath, sender, token));
+    request_ = QStringLiteral("%1/request/%2/%3").arg(kPath, sender, token);
+    listen();
 
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kScreenshot, QStringLiteral("PickColor"));
     call << parentWindow << QVariantMap {{QStringLiteral("handle_token"), token}};
@@ -150,9 +148,8 @@ void ScreenColorPortal::ask(const QString& portal, const QString& parentWindow)
         }
         // Portals older than the handle_token option choose their own path.
         const QString handle = reply.arguments().constFirst().value<QDBusObjectPath>().path();
-        if (!handle.isEmpty() && handle != request_) {
-            stopListening();
-            listen(handle);
+        if (!handle.isEmpty()) {
+            request_ = handle;
         }
     });
 }
@@ -211,27 +208,23 @@ void ScreenColorPortal::respond(uint code, const QVariantMap& results, const QDB
     emit pickEnded();
 }
 
-void ScreenColorPortal::listen(const QString& request)
+void ScreenColorPortal::listen()
 {
-    request_ = request;
     // The portal's alone: the bus filters broadcasts by sender, but a
     // Response sent to us alone gets through whoever sent it; respond() checks.
-    QDBusConnection::sessionBus().connect(portal_, request_, kRequest, QStringLiteral("Response"), this,
+    // At any path, respond() checks that too: a portal that chooses its own
+    // may answer right after its reply, before the path is known here.
+    QDBusConnection::sessionBus().connect(portal_, QString(), kRequest, QStringLiteral("Response"), this,
                                           SLOT(respond(uint, QVariantMap, QDBusMessage)));
-}
-
-void ScreenColorPortal::stopListening()
-{
-    QDBusConnection::sessionBus().disconnect(portal_, request_, kRequest, QStringLiteral("Response"), this,
-                                             SLOT(respond(uint, QVariantMap, QDBusMessage)));
-    request_.clear();
 }
 
 void ScreenColorPortal::end()
 {
     pending_ = nullptr;
     if (!request_.isEmpty()) {
-        stopListening();
+        QDBusConnection::sessionBus().disconnect(portal_, QString(), kRequest, QStringLiteral("Response"), this,
+                                                 SLOT(respond(uint, QVariantMap, QDBusMessage)));
+        request_.clear();
     }
 }
 

@@ -341,6 +341,21 @@ TEST_F(EyedropperTest, PickedComponentsAreRoundedToTheNearestByte)
     // clang-format on
 }
 
+// The portal may answer ahead of its reply to PickColor (the program hears
+// the path its token names from before the call), and a portal older than
+// the handle_token option answers at a path of its own, which its reply names.
+TEST_F(EyedropperTest, ThePortalsAnswerCountsAheadOfItsReplyAndAtAPathOfItsOwn)
+{
+    // clang-format off
+    pickEach({
+        {"early:0.2,0.4,0.6",    QColor(51, 102, 153)},
+        {"own-path:0,0,1",       QColor(0, 0, 255)},
+        {"early:cancel",         QColor(9, 9, 9)},
+        {"own-path:0.2,0.4,0.6", QColor(51, 102, 153)},
+    });
+    // clang-format on
+}
+
 TEST_F(EyedropperTest, RegressionMalformedComponentsSetAClampedColour)
 {
     const double slack = platform::ScreenColorPortal::kComponentSlack;
