@@ -14,6 +14,7 @@ caption='むにゃこカラーピッカー'
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 . "$(dirname "$0")/../tooltips.sh"
+. "$(dirname "$0")/press.sh"
 
 log=$(mktemp)
 pid=
@@ -41,6 +42,8 @@ on_platform() {
     done
     [ -n "$window" ] || { echo "FAIL: no window on $platform"; cat "$log"; exit 1; }
     read -r LEFT TOP < <(jq -r '"\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y)"' <<<"$window")
+    # The window takes the pointer in once the Quit button lights up under it.
+    light $((LEFT + quit_x)) $((TOP + quit_y))
     local before=$failures
     check_hints
     [ "$failures" = "$before" ] || echo "(those on $platform)"
