@@ -71,8 +71,6 @@ constexpr std::uint32_t kMaxMultiplePairs = 64;
 // Transfers in pieces under way at once; beyond, the stalest is dropped, so
 // requestors that never finish can neither make the keeper grow nor block it.
 constexpr std::size_t kMaxTransfers = 32;
-// A transfer whose requestor has not taken a piece for this long is dropped.
-constexpr auto kTransferPatience = std::chrono::seconds(10);
 
 using keeper::Reply;
 using Clock = std::chrono::steady_clock;
@@ -243,7 +241,7 @@ public:
             const int timeout =
                 transfers_.empty()
                     ? -1
-                    : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(kTransferPatience).count());
+                    : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(keeper::kTransferPatience).count());
             if (poll(&readable, 1, timeout) < 0 && errno != EINTR)
                 return kExitNoDisplay;
         }
@@ -454,7 +452,7 @@ private:
         const Clock::time_point now = Clock::now();
         std::vector<xcb_window_t> stale;
         for (const Transfer& t : transfers_) {
-            if (now - t.lastMove >= kTransferPatience)
+            if (now - t.lastMove >= keeper::kTransferPatience)
                 stale.push_back(t.requestor);
         }
         for (const xcb_window_t requestor : stale) {

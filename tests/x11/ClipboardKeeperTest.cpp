@@ -394,11 +394,12 @@ public:
         }
     }
 
-    Converted Read(xcb_atom_t property)
+    // The property of our window, deleted once read unless `keep`.
+    Converted Read(xcb_atom_t property, bool keep = false)
     {
         Converted result;
         const Reply<xcb_get_property_reply_t> reply {xcb_get_property_reply(
-            c_, xcb_get_property(c_, 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr)};
+            c_, xcb_get_property(c_, keep ? 0 : 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr)};
         if (!reply || reply->type == XCB_NONE)
             return result;
         result.refused = false;
@@ -409,8 +410,10 @@ public:
         return result;
     }
 
-    // Asks the CLIPBOARD's owner for `target` into `property` of our window.
-    Converted Convert(xcb_atom_t target, xcb_timestamp_t time = XCB_CURRENT_TIME, xcb_atom_t property = XCB_NONE)
+    // Asks the CLIPBOARD's owner for `target` into `property` of our window;
+    // a text in pieces is taken `pause` after each piece came.
+    Converted Convert(xcb_atom_t target, xcb_timestamp_t time = XCB_CURRENT_TIME, xcb_atom_t property = XCB_NONE,
+                      Clock::duration pause = {})
     {
         if (property == XCB_NONE)
             property = Atom("POVCOLOR_TEST_PASTE");
@@ -430,13 +433,14 @@ public:
         EXPECT_EQ(notify->property, property);
         Converted converted = Read(property);
         if (converted.type == Atom("INCR"))
-            return ReadInPieces(property);
+            return ReadInPieces(property, pause);
         return converted;
     }
 
     // The rest of an INCR transfer whose announcement Read has deleted: each
-    // new piece is read and deleted until an empty one ends it.
-    Converted ReadInPieces(xcb_atom_t property)
+    // new piece is read and, `pause` later, deleted, which asks for the next,
+    // until an empty one ends it.
+    Converted ReadInPieces(xcb_atom_t property, Clock::duration pause = {})
     {
         Converted whole;
         for (;;) {
@@ -446,14 +450,18 @@ public:
                        notify.atom == property && notify.state == XCB_PROPERTY_NEW_VALUE;
             });
             if (!event) {
-                ADD_FAILURE() << "a piece of the transfer never came";
+                ADD_FAILURE() << "no piece came after " << whole.bytes.size() << " bytes";
                 return {};
             }
-            const Converted piece = Read(property);
+            const Converted piece = Read(property, true);
             if (piece.refused) {
                 ADD_FAILURE() << "a piece of the transfer vanished";
                 return {};
             }
+            if (!piece.bytes.empty())
+                std::this_thread::sleep_for(pause);
+            xcb_delete_property(c_, window_, property);
+            xcb_flush(c_);
             if (piece.bytes.empty())
                 return whole;
             EXPECT_LE(piece.bytes.size(), keeper::kChunkBytes);
@@ -1220,6 +1228,37 @@ TEST_F(ClipboardKeeperTest, KeeperServesOthersWhileATransferInPiecesStallsOrItsR
     EXPECT_EQ(Paste(), text);
     EXPECT_EQ(x.Convert(x.Atom("UTF8_STRING")).bytes, text);
     EXPECT_EQ(AwaitExit(keeper, 0s), std::nullopt) << "the keeper ended";
+    Dismiss(keeper);
+}
+
+// A requestor that takes its time over each piece gets the whole text and
+// the empty piece that ends it, as long as no single piece waits longer than
+// the keeper's patience, however long they take together.
+TEST_F(ClipboardKeeperTest, KeeperWaitsForASlowRequestorPieceByPiece)
+{
+    const std::string text = Repeat("0123456789", keeper::kMaxTextBytes / 10);
+    const std::size_t pieces = (text.size() + keeper::kChunkBytes - 1) / keeper::kChunkBytes;
+    ASSERT_GE(pieces, 3u);
+    const struct {
+        const char* name;
+        Clock::duration pause;
+        // clang-format off
+    } rows[] = {
+        // name                                      pause over each piece
+        {"a piece every 50 ms",                      50ms},
+        // The last piece goes out more than the patience after the first.
+        {"together longer than the patience",
+         std::chrono::milliseconds(keeper::kTransferPatience) / (pieces - 1) + 100ms},
+    };
+    // clang-format on
+    const pid_t keeper = StartKeeper(text);
+    ASSERT_GT(keeper, 0);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Converted got = x.Convert(x.Atom("UTF8_STRING"), XCB_CURRENT_TIME, XCB_NONE, row.pause);
+        EXPECT_EQ(got.bytes.size(), text.size());
+        EXPECT_TRUE(got.bytes == text) << "the pieces do not make up the text";
+    }
     Dismiss(keeper);
 }
 
