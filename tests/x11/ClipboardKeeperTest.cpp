@@ -85,9 +85,14 @@ struct Child {
 
 enum class Output { kInherited, kCaptured, kCapturedWithErrors };
 
+// kOwn: the child leads a session of its own, as a program started from a
+// terminal leads its process group there.
+enum class Session { kTheTests, kOwn };
+
 // Starts `argv` with `input` waiting on its stdin, which then ends unless
 // `holdInput`: then it ends when the test drops the child's `in`.
-Child Start(const std::vector<std::string>& argv, std::string_view input, Output output, bool holdInput = false)
+Child Start(const std::vector<std::string>& argv, std::string_view input, Output output, bool holdInput = false,
+            Session session = Session::kTheTests)
 {
     int in[2];
     int out[2] = {-1, -1};
@@ -113,13 +118,18 @@ Child Start(const std::vector<std::string>& argv, std::string_view input, Output
         posix_spawn_file_actions_adddup2(&actions, outWrite.get(), STDOUT_FILENO);
     if (output == Output::kCapturedWithErrors)
         posix_spawn_file_actions_adddup2(&actions, outWrite.get(), STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (session == Session::kOwn)
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     std::vector<std::string> strings = argv;
     std::vector<char*> pointers;
     for (std::string& s : strings)
         pointers.push_back(s.data());
     pointers.push_back(nullptr);
     Child child;
-    const int failed = posix_spawnp(&child.pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+    const int failed = posix_spawnp(&child.pid, pointers[0], &actions, &attributes, pointers.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {
         ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(failed);
@@ -1259,6 +1269,23 @@ TEST_F(ClipboardKeeperTest, KeeperWaitsForASlowRequestorPieceByPiece)
         EXPECT_EQ(got.bytes.size(), text.size());
         EXPECT_TRUE(got.bytes == text) << "the pieces do not make up the text";
     }
+    Dismiss(keeper);
+}
+
+// Closing the terminal the program was started from hung up its process
+// group, and a keeper started in that group went with it, the copy too.
+TEST_F(ClipboardKeeperTest, KeeperOutlivesTheTerminalTheProgramWasStartedFrom)
+{
+    const std::string text = "color rgb<0, 0.5, 1>";
+    Child client = Start({g_client, text}, {}, Output::kInherited, false, Session::kOwn);
+    ASSERT_GT(client.pid, 0);
+    ASSERT_EQ(AwaitExit(client.pid, kProgramLimit), 0);
+    const pid_t keeper = Keeper();
+    ASSERT_GT(keeper, 0);
+    // The program led its group; nobody left in it is fine too.
+    ASSERT_TRUE(kill(-client.pid, SIGHUP) == 0 || errno == ESRCH) << std::strerror(errno);
+    ASSERT_EQ(AwaitExit(keeper, kGoneLimit), std::nullopt) << "the hang-up ended the keeper";
+    EXPECT_EQ(Paste(), text);
     Dismiss(keeper);
 }
 
