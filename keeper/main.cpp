@@ -19,8 +19,9 @@
 //
 // It serves TARGETS, MULTIPLE, TIMESTAMP, UTF8_STRING, TEXT and, when every
 // character lies in Latin-1, STRING; TEXT comes as STRING when it can, else
-// as UTF8_STRING. A text over keeper::kChunkBytes goes in pieces (INCR).
-// Every other target is refused. It exits as soon as it no longer owns the
+// as UTF8_STRING. A text over keeper::kChunkBytes goes in pieces (INCR); a
+// requestor that takes no piece for keeper::kTransferPatience after the last
+// loses the rest. Every other target is refused. It exits as soon as it no longer owns the
 // clipboard, however that came about: another client took it, set no owner,
 // or destroyed the keeper's window (status 0); a SelectionClear that a client
 // sent rather than the server changes nothing. Status 1: bad arguments or
