@@ -89,7 +89,19 @@ bool ManagerSaved(const Program& program)
     return false;
 }
 
+// The program's window that owns `selection`, or none.
+xcb_window_t OwnWindowOwning(xcb_connection_t* c, const char* selection)
+{
+    const xcb_window_t owner = SelectionOwner(c, selection);
+    return owner != XCB_NONE && CreatedBy(c, owner) ? owner : xcb_window_t {XCB_NONE};
+}
+
 }  // namespace
+
+bool OwnsSelection(xcb_connection_t* connection, const char* selection)
+{
+    return OwnWindowOwning(connection, selection) != XCB_NONE;
+}
 
 Kept HandOver(const Program& program, std::string_view text)
 {
@@ -98,16 +110,12 @@ Kept HandOver(const Program& program, std::string_view text)
         return Kept::kNo;
     // The toolkit may not yet have seen that someone else copied after its
     // event loop ended.
-    const auto stillOurs = [c] {
-        const xcb_window_t owner = SelectionOwner(c, "CLIPBOARD");
-        return owner != XCB_NONE && CreatedBy(c, owner) ? owner : xcb_window_t {XCB_NONE};
-    };
-    if (stillOurs() == XCB_NONE)
+    if (!OwnsSelection(c, "CLIPBOARD"))
         return Kept::kNo;
     if (SelectionOwner(c, "CLIPBOARD_MANAGER") != XCB_NONE && ManagerSaved(program))
         return Kept::kByManager;
     // Asked again: someone may have copied while the manager was asked.
-    const xcb_window_t owner = stillOurs();
+    const xcb_window_t owner = OwnWindowOwning(c, "CLIPBOARD");
     if (owner == XCB_NONE)
         return Kept::kNo;
     const std::string keeper = FindKeeper(program.directory, kKeeperName);

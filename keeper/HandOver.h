@@ -41,7 +41,14 @@ enum class Kept {
 // the keeper to end.
 Kept HandOver(const Program& program, std::string_view text);
 
+// Whether one of the windows of `connection`'s client owns `selection`
+// ("CLIPBOARD", "PRIMARY") as the server sees it now, whatever the client's
+// toolkit believes.
+bool OwnsSelection(xcb_connection_t* connection, const char* selection);
+
 inline constexpr int kManagerTimeoutMs = 1000;
 inline constexpr int kHandOverTimeoutMs = 2000;
+// The longest HandOver keeps the program from ending, whichever way it goes.
+inline constexpr int kLongestHandOverMs = kManagerTimeoutMs + kHandOverTimeoutMs;
 
 }  // namespace keeper

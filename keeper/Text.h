@@ -1,6 +1,8 @@
 #pragma once
-// The text the clipboard keeper serves, and its two encodings.
+// The text the clipboard keeper serves, its two encodings, and the pieces a
+// long one goes in.
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -16,6 +18,10 @@ inline constexpr std::size_t kMaxTextBytes = 32767 * 3;
 // takes requests of 16384 bytes; a longer text goes in pieces of this size
 // (the INCR protocol).
 inline constexpr std::size_t kChunkBytes = 16000;
+
+// A transfer in pieces whose requestor has taken no piece for this long is
+// dropped; a requestor slower than that between two pieces loses the rest.
+inline constexpr std::chrono::seconds kTransferPatience {10};
 
 // The whole text waiting on `fd`, read to its end; nothing when it is empty,
 // cannot be read or is longer than kMaxTextBytes (never cut).

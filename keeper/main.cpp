@@ -19,8 +19,9 @@
 //
 // It serves TARGETS, MULTIPLE, TIMESTAMP, UTF8_STRING, TEXT and, when every
 // character lies in Latin-1, STRING; TEXT comes as STRING when it can, else
-// as UTF8_STRING. A text over keeper::kChunkBytes goes in pieces (INCR).
-// Every other target is refused. It exits as soon as it no longer owns the
+// as UTF8_STRING. A text over keeper::kChunkBytes goes in pieces (INCR); a
+// requestor that takes no piece for keeper::kTransferPatience after the last
+// loses the rest. Every other target is refused. It exits as soon as it no longer owns the
 // clipboard, however that came about: another client took it, set no owner,
 // or destroyed the keeper's window (status 0); a SelectionClear that a client
 // sent rather than the server changes nothing. Status 1: bad arguments or
@@ -71,8 +72,6 @@ constexpr std::uint32_t kMaxMultiplePairs = 64;
 // Transfers in pieces under way at once; beyond, the stalest is dropped, so
 // requestors that never finish can neither make the keeper grow nor block it.
 constexpr std::size_t kMaxTransfers = 32;
-// A transfer whose requestor has not taken a piece for this long is dropped.
-constexpr auto kTransferPatience = std::chrono::seconds(10);
 
 using keeper::Reply;
 using Clock = std::chrono::steady_clock;
@@ -243,7 +242,7 @@ public:
             const int timeout =
                 transfers_.empty()
                     ? -1
-                    : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(kTransferPatience).count());
+                    : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(keeper::kTransferPatience).count());
             if (poll(&readable, 1, timeout) < 0 && errno != EINTR)
                 return kExitNoDisplay;
         }
@@ -454,7 +453,7 @@ private:
         const Clock::time_point now = Clock::now();
         std::vector<xcb_window_t> stale;
         for (const Transfer& t : transfers_) {
-            if (now - t.lastMove >= kTransferPatience)
+            if (now - t.lastMove >= keeper::kTransferPatience)
                 stale.push_back(t.requestor);
         }
         for (const xcb_window_t requestor : stale) {

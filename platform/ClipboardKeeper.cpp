@@ -110,6 +110,15 @@ bool HandOverOnWayland()
     return state.kept;
 }
 
+// Lets Qt hear that someone else took the clipboard.
+void AwaitQtsNotice()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QDeadlineTimer notice(kNoticeMs);
+    while (clipboard->ownsClipboard() && !notice.hasExpired())
+        ServeBriefly();
+}
+
 // Qt's xcb plugin offers what it still believes it owns to a clipboard
 // manager as the application object goes, and waits up to 5 s for one that
 // never answers. Letting it see a keeper's take-over (under XWayland the
@@ -117,12 +126,27 @@ bool HandOverOnWayland()
 // selection that dies with the program anyway, leaves it nothing to offer.
 void LetQtSeeTheTakeOver()
 {
+    AwaitQtsNotice();
     QClipboard* clipboard = QGuiApplication::clipboard();
-    const QDeadlineTimer notice(kNoticeMs);
-    while (clipboard->ownsClipboard() && !notice.hasExpired())
-        ServeBriefly();
     if (clipboard->ownsSelection())
         clipboard->clear(QClipboard::Selection);
+}
+
+// On X11 the hand-over has asked the manager already, and one that confirmed
+// may never answer Qt's own request (see LetQtSeeTheTakeOver). What the
+// server still gives the program is given up, as the program's end would give
+// it up (a manager that saved the text and waits for that takes it then). A
+// take-over by the manager or the keeper Qt is let hear of instead: its
+// clear() would set no owner at all, ending the new owner's copy.
+void LeaveQtNothingToOffer(xcb_connection_t* connection, bool handedOver)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (keeper::OwnsSelection(connection, "CLIPBOARD"))
+        clipboard->clear(QClipboard::Clipboard);
+    if (keeper::OwnsSelection(connection, "PRIMARY"))
+        clipboard->clear(QClipboard::Selection);
+    if (handedOver)
+        AwaitQtsNotice();
 }
 
 }  // namespace
@@ -156,20 +180,20 @@ void KeepClipboardAfterExit()
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection() || !x11->display())
         return;
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard->ownsClipboard())
-        return;
-    const QByteArray text = clipboard->text().toUtf8();
-    keeper::Program program;
-    program.connection = x11->connection();
-    // The name Xlib opened, which is -display's when given, not $DISPLAY.
-    program.display = XDisplayString(x11->display());
-    program.directory = ProgramDirectory();
-    program.serveClipboard = ServeBriefly;
-    const keeper::Kept kept =
-        keeper::HandOver(program, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-    if (kept == keeper::Kept::kByKeeper)
-        LetQtSeeTheTakeOver();
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    bool handedOver = false;
+    if (clipboard->ownsClipboard()) {
+        const QByteArray text = clipboard->text().toUtf8();
+        keeper::Program program;
+        program.connection = x11->connection();
+        // The name Xlib opened, which is -display's when given, not $DISPLAY.
+        program.display = XDisplayString(x11->display());
+        program.directory = ProgramDirectory();
+        program.serveClipboard = ServeBriefly;
+        const std::string_view copied(text.constData(), static_cast<std::size_t>(text.size()));
+        handedOver = keeper::HandOver(program, copied) != keeper::Kept::kNo;
+    }
+    LeaveQtNothingToOffer(x11->connection(), handedOver);
 }
 
 }  // namespace platform

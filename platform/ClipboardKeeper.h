@@ -27,11 +27,19 @@ void PrepareClipboardKeeper();
 // Wayland only the Wayland keeper is tried, if it was not yet. Off X11 and
 // Wayland (offscreen) nothing is done.
 //
+// On X11 Qt is then left nothing to offer a clipboard manager as the
+// application object goes (it would ask once more and wait up to 5 s, which a
+// manager that confirmed may never answer): a clipboard or selection the
+// server still gives the program is given up, and a take-over by the manager
+// or the keeper is let reach Qt.
+//
 // The helpers are looked for only beside the executable (the build tree) and
 // in ../libexec/povcolor relative to it (an installation). The calls return
-// once a helper owns the clipboard, or at the latest after
-// keeper::kHandOverTimeoutMs; they never wait for the helper to end. The work
-// without Qt is in keeper/ (HandOver.h, Launch.h).
+// once a manager confirmed or a helper owns the clipboard, at the latest
+// after keeper::kLongestHandOverMs on X11 (keeper::kHandOverTimeoutMs on
+// Wayland) and a moment for Qt to hear of the take-over; they never wait for
+// the helper to end. The work without Qt is in keeper/ (HandOver.h,
+// Launch.h).
 void KeepClipboardAfterExit();
 
 }  // namespace platform

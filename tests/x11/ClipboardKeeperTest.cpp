@@ -13,6 +13,7 @@
 // behind becomes the test's own child: the test can wait for its exit status
 // and removes every such process after each test.
 
+#include "keeper/HandOver.h"
 #include "keeper/Handles.h"
 #include "keeper/Text.h"
 
@@ -30,6 +31,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +41,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -82,9 +85,14 @@ struct Child {
 
 enum class Output { kInherited, kCaptured, kCapturedWithErrors };
 
+// kOwn: the child leads a session of its own, as a program started from a
+// terminal leads its process group there.
+enum class Session { kTheTests, kOwn };
+
 // Starts `argv` with `input` waiting on its stdin, which then ends unless
 // `holdInput`: then it ends when the test drops the child's `in`.
-Child Start(const std::vector<std::string>& argv, std::string_view input, Output output, bool holdInput = false)
+Child Start(const std::vector<std::string>& argv, std::string_view input, Output output, bool holdInput = false,
+            Session session = Session::kTheTests)
 {
     int in[2];
     int out[2] = {-1, -1};
@@ -110,13 +118,18 @@ Child Start(const std::vector<std::string>& argv, std::string_view input, Output
         posix_spawn_file_actions_adddup2(&actions, outWrite.get(), STDOUT_FILENO);
     if (output == Output::kCapturedWithErrors)
         posix_spawn_file_actions_adddup2(&actions, outWrite.get(), STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (session == Session::kOwn)
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     std::vector<std::string> strings = argv;
     std::vector<char*> pointers;
     for (std::string& s : strings)
         pointers.push_back(s.data());
     pointers.push_back(nullptr);
     Child child;
-    const int failed = posix_spawnp(&child.pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+    const int failed = posix_spawnp(&child.pid, pointers[0], &actions, &attributes, pointers.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) {
         ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(failed);
@@ -371,11 +384,14 @@ public:
     void Own(const char* selection) { SetOwner(selection, window_); }
     void Disown(const char* selection) { SetOwner(selection, XCB_NONE); }
 
+    // How long AwaitEvent, and so every conversion, waits.
+    void LimitWaits(Clock::duration limit) { waitLimit_ = limit; }
+
     // The next event that `wanted` accepts, dropping the others; nothing if
-    // none comes within kAnswerLimit.
+    // none comes within kAnswerLimit (or what LimitWaits set).
     Reply<xcb_generic_event_t> AwaitEvent(const std::function<bool(const xcb_generic_event_t&)>& wanted)
     {
-        const Clock::time_point deadline = Clock::now() + kAnswerLimit;
+        const Clock::time_point deadline = Clock::now() + waitLimit_;
         for (;;) {
             while (Reply<xcb_generic_event_t> event {xcb_poll_for_event(c_)}) {
                 if (wanted(*event))
@@ -388,11 +404,12 @@ public:
         }
     }
 
-    Converted Read(xcb_atom_t property)
+    // The property of our window, deleted once read unless `keep`.
+    Converted Read(xcb_atom_t property, bool keep = false)
     {
         Converted result;
         const Reply<xcb_get_property_reply_t> reply {xcb_get_property_reply(
-            c_, xcb_get_property(c_, 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr)};
+            c_, xcb_get_property(c_, keep ? 0 : 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr)};
         if (!reply || reply->type == XCB_NONE)
             return result;
         result.refused = false;
@@ -403,8 +420,10 @@ public:
         return result;
     }
 
-    // Asks the CLIPBOARD's owner for `target` into `property` of our window.
-    Converted Convert(xcb_atom_t target, xcb_timestamp_t time = XCB_CURRENT_TIME, xcb_atom_t property = XCB_NONE)
+    // Asks the CLIPBOARD's owner for `target` into `property` of our window;
+    // a text in pieces is taken `pause` after each piece came.
+    Converted Convert(xcb_atom_t target, xcb_timestamp_t time = XCB_CURRENT_TIME, xcb_atom_t property = XCB_NONE,
+                      Clock::duration pause = {})
     {
         if (property == XCB_NONE)
             property = Atom("POVCOLOR_TEST_PASTE");
@@ -424,13 +443,14 @@ public:
         EXPECT_EQ(notify->property, property);
         Converted converted = Read(property);
         if (converted.type == Atom("INCR"))
-            return ReadInPieces(property);
+            return ReadInPieces(property, pause);
         return converted;
     }
 
     // The rest of an INCR transfer whose announcement Read has deleted: each
-    // new piece is read and deleted until an empty one ends it.
-    Converted ReadInPieces(xcb_atom_t property)
+    // new piece is read and, `pause` later, deleted, which asks for the next,
+    // until an empty one ends it.
+    Converted ReadInPieces(xcb_atom_t property, Clock::duration pause = {})
     {
         Converted whole;
         for (;;) {
@@ -440,14 +460,18 @@ public:
                        notify.atom == property && notify.state == XCB_PROPERTY_NEW_VALUE;
             });
             if (!event) {
-                ADD_FAILURE() << "a piece of the transfer never came";
+                ADD_FAILURE() << "no piece came after " << whole.bytes.size() << " bytes";
                 return {};
             }
-            const Converted piece = Read(property);
+            const Converted piece = Read(property, true);
             if (piece.refused) {
                 ADD_FAILURE() << "a piece of the transfer vanished";
                 return {};
             }
+            if (!piece.bytes.empty())
+                std::this_thread::sleep_for(pause);
+            xcb_delete_property(c_, window_, property);
+            xcb_flush(c_);
             if (piece.bytes.empty())
                 return whole;
             EXPECT_LE(piece.bytes.size(), keeper::kChunkBytes);
@@ -467,6 +491,7 @@ private:
 
     xcb_connection_t* c_ = nullptr;
     xcb_window_t window_ = XCB_NONE;
+    Clock::duration waitLimit_ = kAnswerLimit;
 };
 
 // A second X server on a free display; ended with the test's children.
@@ -514,6 +539,128 @@ std::vector<xcb_atom_t> AtomsIn(const Converted& converted)
     return atoms;
 }
 
+// A clipboard manager on a thread of its own, so that it keeps answering while
+// the test waits for a program or pastes. It owns CLIPBOARD_MANAGER from its
+// construction to its end, and answers each request to save (SAVE_TARGETS)
+// in its manner. Saving, it fetches the text as UTF8_STRING from the
+// clipboard's owner, who must answer within the time the program waits for
+// the manager, then serves that copy as the clipboard's new owner.
+class Manager {
+public:
+    enum class Answer { kSaves, kRefuses, kSilent };
+    // When a manager that saved takes the clipboard: the conventions for
+    // managers ask for before the confirmation; some take it once the
+    // requestor's window is gone, others once nobody owns it.
+    enum class Takes { kBeforeConfirming, kAfterConfirming, kWhenFree };
+    struct Manner {
+        Answer answer = Answer::kSaves;
+        bool once = false;  // ignores every request after the first
+        Takes takes = Takes::kBeforeConfirming;
+    };
+
+    // What the manager went through, for the test to check.
+    struct Seen {
+        int asked = 0;
+        std::string copy;  // the text it fetched, if it did
+    };
+
+    explicit Manager(Manner manner) : manner_(manner)
+    {
+        x_.LimitWaits(std::chrono::milliseconds(keeper::kManagerTimeoutMs));
+        x_.Own("CLIPBOARD_MANAGER");
+        if (x_.Owner("CLIPBOARD_MANAGER") != x_.window()) {
+            ADD_FAILURE() << "the test's manager could not take CLIPBOARD_MANAGER";
+            return;
+        }
+        thread_ = std::thread([this] { Run(); });
+    }
+    Manager(const Manager&) = delete;
+    Manager& operator=(const Manager&) = delete;
+    // Its connection's end frees the selections it owns.
+    ~Manager() { Stop(); }
+
+    xcb_window_t window() const { return x_.window(); }
+
+    // Ends the manager's work; what it saw stays.
+    Seen Stop()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        return seen();
+    }
+
+    Seen seen()
+    {
+        const std::lock_guard lock(mutex_);
+        return seen_;
+    }
+
+private:
+    void Run()
+    {
+        while (!stop_) {
+            pollfd readable {xcb_get_file_descriptor(x_.connection()), POLLIN, 0};
+            poll(&readable, 1, 5);
+            while (const Reply<xcb_generic_event_t> event {xcb_poll_for_event(x_.connection())}) {
+                if ((event->response_type & 0x7F) == XCB_SELECTION_REQUEST)
+                    Respond(*reinterpret_cast<const xcb_selection_request_event_t*>(event.get()));
+            }
+            if (takeWhenFree_ && x_.Owner("CLIPBOARD") == XCB_NONE) {
+                x_.Own("CLIPBOARD");
+                takeWhenFree_ = false;
+            }
+        }
+    }
+
+    void Respond(const xcb_selection_request_event_t& request)
+    {
+        if (request.selection == x_.Atom("CLIPBOARD")) {
+            x_.Serve(request, seen().copy);
+            return;
+        }
+        if (request.selection != x_.Atom("CLIPBOARD_MANAGER") || request.target != x_.Atom("SAVE_TARGETS")) {
+            x_.Notify(request, XCB_NONE);
+            return;
+        }
+        int asked = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            asked = ++seen_.asked;
+        }
+        if ((manner_.once && asked > 1) || manner_.answer == Answer::kSilent)
+            return;
+        if (manner_.answer == Answer::kRefuses) {
+            x_.Notify(request, XCB_NONE);
+            return;
+        }
+        if (seen().copy.empty()) {
+            const Converted fetched = x_.Convert(x_.Atom("UTF8_STRING"));
+            if (fetched.refused) {
+                x_.Notify(request, XCB_NONE);
+                return;
+            }
+            const std::lock_guard lock(mutex_);
+            seen_.copy = fetched.bytes;
+        }
+        const bool taken = x_.Owner("CLIPBOARD") == x_.window();
+        if (!taken && manner_.takes == Takes::kBeforeConfirming)
+            x_.Own("CLIPBOARD");
+        x_.Notify(request, request.property);
+        if (!taken && manner_.takes == Takes::kAfterConfirming)
+            x_.Own("CLIPBOARD");
+        takeWhenFree_ = !taken && manner_.takes == Takes::kWhenFree;
+    }
+
+    const Manner manner_;
+    X x_;
+    std::thread thread_;
+    std::atomic<bool> stop_ = false;
+    bool takeWhenFree_ = false;  // the thread's own
+    std::mutex mutex_;
+    Seen seen_;
+};
+
 class ClipboardKeeperTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -551,6 +698,51 @@ protected:
             return -1;
         EXPECT_EQ(ReadLine(keeper.out.get(), kProgramLimit), "owned\n");
         return keeper.pid;
+    }
+
+    // Runs the stand-in picker with a copy, lets it quit with a manager in
+    // `manner` (or none) and checks how it ends: within the time the
+    // hand-over may take, the text kept by the manager if it saves, else by
+    // the keeper.
+    void QuitWithManager(const std::optional<Manager::Manner>& manner)
+    {
+        // Qt's own wait for a manager as the application object goes is 5 s.
+        constexpr auto kExitLimit = std::chrono::milliseconds(keeper::kLongestHandOverMs) + 1500ms;
+        const std::string text = "color rgb<0, 1, 0>";
+        std::optional<Manager> manager;
+        if (manner)
+            manager.emplace(*manner);
+        Child client = Start({g_client, "--until-input-ends", text}, {}, Output::kCaptured, true);
+        ASSERT_GT(client.pid, 0);
+        ASSERT_EQ(ReadLine(client.out.get(), kProgramLimit), "copied\n");
+        const Clock::time_point quit = Clock::now();
+        client.in.Reset();
+        ASSERT_EQ(AwaitExit(client.pid, kProgramLimit), 0);
+        const Clock::duration took = Clock::now() - quit;
+        EXPECT_LT(took, kExitLimit) << "the exit took "
+                                    << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+
+        const bool saves = manner && manner->answer == Manager::Answer::kSaves;
+        if (saves) {
+            const Clock::time_point deadline = Clock::now() + kAnswerLimit;
+            while (x.Owner("CLIPBOARD") != manager->window() && Clock::now() < deadline)
+                std::this_thread::sleep_for(5ms);
+            EXPECT_EQ(x.Owner("CLIPBOARD"), manager->window()) << "the manager never took the clipboard";
+            EXPECT_EQ(Children(), std::vector<pid_t> {}) << "the manager saved the text, yet a keeper was started";
+        } else {
+            EXPECT_GT(Keeper(), 0) << "no keeper took the text";
+        }
+        EXPECT_EQ(Paste(), text);
+        if (manager) {
+            const Manager::Seen seen = manager->Stop();
+            EXPECT_GE(seen.asked, 1) << "the text was never offered to the manager";
+            if (saves) {
+                EXPECT_EQ(seen.copy, text) << "the manager fetched something else";
+                if (manner->once)
+                    EXPECT_EQ(seen.asked, 1) << "asked again after its confirmation";
+            }
+        }
+        EndChildren();
     }
 
     // Takes the clipboard from `keeper` and checks that it ends at once.
@@ -665,62 +857,50 @@ TEST_F(ClipboardKeeperTest, NoKeeperWhenAnotherProgramCopiedBeforeTheEnd)
     EXPECT_EQ(Paste(), "newer");
 }
 
-// The test plays a clipboard manager: it owns CLIPBOARD_MANAGER and answers
-// each request to save (SAVE_TARGETS) as the row says, or never. Qt itself
-// waits 5 s for a manager's answer as the application object goes.
-TEST_F(ClipboardKeeperTest, ASilentClipboardManagerNeitherDelaysTheExitNorLosesTheText)
+// A clipboard manager in each of its manners, or none: the exit waits no
+// longer than the hand-over may take, and the text is the manager's if it
+// confirmed, else the keeper's.
+TEST_F(ClipboardKeeperTest, AClipboardManagerNeitherDelaysTheExitNorLosesTheText)
 {
-    enum class Answer { kSaved, kRefused, kNone };
+    using Answer = Manager::Answer;
     const struct {
         const char* name;
-        Answer answer;
-        bool kept;  // by the keeper
+        std::optional<Manager::Manner> manner;
         // clang-format off
     } rows[] = {
-        {"manager saves",   Answer::kSaved,   false},
-        {"manager refuses", Answer::kRefused, true},
-        {"manager silent",  Answer::kNone,    true},
+        // name             manner: answer, once; none: no manager
+        {"manager saves",   Manager::Manner {Answer::kSaves,   false}},
+        {"manager refuses", Manager::Manner {Answer::kRefuses, false}},
+        {"manager silent",  Manager::Manner {Answer::kSilent,  false}},
+        {"no manager",      std::nullopt},
     };
     // clang-format on
-    // Well under Qt's own 5 s, with room for a sanitizer build.
-    constexpr auto kExitLimit = 3s;
-    const std::string text = "color rgb<0, 1, 0>";
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        x.Own("CLIPBOARD_MANAGER");
-        ASSERT_EQ(x.Owner("CLIPBOARD_MANAGER"), x.window());
-        Child client = Start({g_client, text}, {}, Output::kInherited);
-        ASSERT_GT(client.pid, 0);
-        std::optional<Clock::time_point> firstAsked;
-        std::optional<int> status;
-        const Clock::time_point deadline = Clock::now() + kProgramLimit;
-        while (!status && Clock::now() < deadline) {
-            pollfd readable {xcb_get_file_descriptor(x.connection()), POLLIN, 0};
-            poll(&readable, 1, 5);
-            while (const Reply<xcb_generic_event_t> event {xcb_poll_for_event(x.connection())}) {
-                if ((event->response_type & 0x7F) != XCB_SELECTION_REQUEST)
-                    continue;
-                const auto* request = reinterpret_cast<const xcb_selection_request_event_t*>(event.get());
-                EXPECT_EQ(request->selection, x.Atom("CLIPBOARD_MANAGER"));
-                EXPECT_EQ(request->target, x.Atom("SAVE_TARGETS"));
-                if (!firstAsked)
-                    firstAsked = Clock::now();
-                if (row.answer != Answer::kNone)
-                    x.Notify(*request, row.answer == Answer::kSaved ? request->property : xcb_atom_t {XCB_NONE});
-            }
-            status = AwaitExit(client.pid, 0s);
-        }
-        ASSERT_TRUE(firstAsked) << "the text was never offered to the manager";
-        ASSERT_EQ(status, 0);
-        EXPECT_LT(Clock::now() - *firstAsked, kExitLimit) << "the exit waited for the manager";
-        x.Disown("CLIPBOARD_MANAGER");
-        if (row.kept) {
-            EXPECT_GT(Keeper(), 0) << "the manager did not confirm, yet no keeper took the text";
-            EXPECT_EQ(Paste(), text);
-        } else {
-            EXPECT_EQ(Children(), std::vector<pid_t> {});
-        }
-        EndChildren();
+        QuitWithManager(row.manner);
+    }
+}
+
+// A manager that confirmed the program's request and then ignored the next
+// held the exit up for 5 s more: Qt, still believing it owned the clipboard,
+// asked it again as its application object went, and waited for the answer.
+TEST_F(ClipboardKeeperTest, RegressionAManagerThatConfirmedAndIgnoredTheNextRequestDelayedTheExit)
+{
+    using Takes = Manager::Takes;
+    const struct {
+        const char* name;
+        Takes takes;
+        // clang-format off
+    } rows[] = {
+        // name                                     when the manager takes the clipboard
+        {"takes the clipboard before confirming",   Takes::kBeforeConfirming},
+        {"takes the clipboard after confirming",    Takes::kAfterConfirming},
+        {"takes the clipboard once it is free",     Takes::kWhenFree},
+    };
+    // clang-format on
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QuitWithManager(Manager::Manner {Manager::Answer::kSaves, true, row.takes});
     }
 }
 
@@ -1058,6 +1238,54 @@ TEST_F(ClipboardKeeperTest, KeeperServesOthersWhileATransferInPiecesStallsOrItsR
     EXPECT_EQ(Paste(), text);
     EXPECT_EQ(x.Convert(x.Atom("UTF8_STRING")).bytes, text);
     EXPECT_EQ(AwaitExit(keeper, 0s), std::nullopt) << "the keeper ended";
+    Dismiss(keeper);
+}
+
+// A requestor that takes its time over each piece gets the whole text and
+// the empty piece that ends it, as long as no single piece waits longer than
+// the keeper's patience, however long they take together.
+TEST_F(ClipboardKeeperTest, KeeperWaitsForASlowRequestorPieceByPiece)
+{
+    const std::string text = Repeat("0123456789", keeper::kMaxTextBytes / 10);
+    const std::size_t pieces = (text.size() + keeper::kChunkBytes - 1) / keeper::kChunkBytes;
+    ASSERT_GE(pieces, 3u);
+    const struct {
+        const char* name;
+        Clock::duration pause;
+        // clang-format off
+    } rows[] = {
+        // name                                      pause over each piece
+        {"a piece every 50 ms",                      50ms},
+        // The last piece goes out more than the patience after the first.
+        {"together longer than the patience",
+         std::chrono::milliseconds(keeper::kTransferPatience) / (pieces - 1) + 100ms},
+    };
+    // clang-format on
+    const pid_t keeper = StartKeeper(text);
+    ASSERT_GT(keeper, 0);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Converted got = x.Convert(x.Atom("UTF8_STRING"), XCB_CURRENT_TIME, XCB_NONE, row.pause);
+        EXPECT_EQ(got.bytes.size(), text.size());
+        EXPECT_TRUE(got.bytes == text) << "the pieces do not make up the text";
+    }
+    Dismiss(keeper);
+}
+
+// Closing the terminal the program was started from hung up its process
+// group, and a keeper started in that group went with it, the copy too.
+TEST_F(ClipboardKeeperTest, KeeperOutlivesTheTerminalTheProgramWasStartedFrom)
+{
+    const std::string text = "color rgb<0, 0.5, 1>";
+    Child client = Start({g_client, text}, {}, Output::kInherited, false, Session::kOwn);
+    ASSERT_GT(client.pid, 0);
+    ASSERT_EQ(AwaitExit(client.pid, kProgramLimit), 0);
+    const pid_t keeper = Keeper();
+    ASSERT_GT(keeper, 0);
+    // The program led its group; nobody left in it is fine too.
+    ASSERT_TRUE(kill(-client.pid, SIGHUP) == 0 || errno == ESRCH) << std::strerror(errno);
+    ASSERT_EQ(AwaitExit(keeper, kGoneLimit), std::nullopt) << "the hang-up ended the keeper";
+    EXPECT_EQ(Paste(), text);
     Dismiss(keeper);
 }
 

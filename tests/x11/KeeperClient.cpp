@@ -47,10 +47,14 @@ int main(int argc, char* argv[])
                 QCoreApplication::quit();
         });
     } else if (untilInputEnds) {
-        QObject::connect(&input, &QSocketNotifier::activated, &application, [] {
+        // Once ended, the input stays readable: the notifier is turned off so
+        // as not to spin while the hand-over serves the clipboard.
+        QObject::connect(&input, &QSocketNotifier::activated, &application, [&input] {
             char buffer[64];
-            if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+            if (read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
+                input.setEnabled(false);
                 QCoreApplication::quit();
+            }
         });
         input.setEnabled(true);
     } else {
