@@ -8,7 +8,8 @@
 //   OWNER-TYPE       the private type the picker offers with its copy
 //                    (keeper/OwnerType.h). The keeper takes the selection of
 //                    the first seat only while the current offer lists this
-//                    type, so it never replaces a newer copy.
+//                    type (among any number of others), so it never replaces
+//                    a newer copy.
 //   standard output  the line "owned" once the keeper holds the selection.
 // It serves text/plain;charset=utf-8, text/plain, UTF8_STRING and TEXT as
 // UTF-8, and STRING as ISO 8859-1 when every character lies in Latin-1 (TEXT
@@ -77,10 +78,12 @@ struct DisplayDeleter {
 };
 using Display = std::unique_ptr<wl_display, DisplayDeleter>;
 
-// Another client's offer: only its types are ever looked at.
+// Another client's offer: only whether it lists the owner type matters, so
+// an offer may list any number of types before it.
 struct Offer {
     zwlr_data_control_offer_v1* proxy = nullptr;
-    std::vector<std::string> types;
+    std::string_view ownerType;
+    bool listsOwnerType = false;
 };
 
 class Keeper {
@@ -215,16 +218,7 @@ private:
         return 0;
     }
 
-    bool SelectionIsThePickers() const
-    {
-        if (!selection_)
-            return false;
-        for (const std::string& type : selection_->types) {
-            if (type == ownerType_)
-                return true;
-        }
-        return false;
-    }
+    bool SelectionIsThePickers() const { return selection_ && selection_->listsOwnerType; }
 
     void Forget(Offer* offer)
     {
@@ -300,7 +294,7 @@ private:
     static void OnDataOffer(void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* proxy)
     {
         auto* self = static_cast<Keeper*>(data);
-        auto* offer = new Offer {proxy, {}};
+        auto* offer = new Offer {proxy, self->ownerType_};
         self->offers_.push_back(offer);
         zwlr_data_control_offer_v1_add_listener(proxy, &kOfferListener, offer);
     }
@@ -325,9 +319,8 @@ private:
     static void OnOfferType(void* data, zwlr_data_control_offer_v1*, const char* type)
     {
         auto* offer = static_cast<Offer*>(data);
-        // A real offer lists a handful of types; the one sought is among them.
-        if (offer->types.size() < 256)
-            offer->types.emplace_back(type);
+        if (offer->ownerType == type)
+            offer->listsOwnerType = true;
     }
 
     static void OnSend(void* data, zwlr_data_control_source_v1*, const char* type, std::int32_t fd)

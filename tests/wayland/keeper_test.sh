@@ -2,10 +2,11 @@
 # The Wayland keeper on its own in a real session (run through
 # scripts/with-sway), with real clients: wl-copy stands in for the picker's
 # copy (its offer lists the picker's private type) and for other programs,
-# wl-paste pastes, idle_reader asks and never reads.
-# Usage: keeper_test.sh KEEPER IDLE_READER
+# wl-paste pastes, idle_reader asks and never reads, typed_copy copies with
+# many types.
+# Usage: keeper_test.sh KEEPER IDLE_READER TYPED_COPY
 set -euo pipefail
-keeper=$1 idle_reader=$2
+keeper=$1 idle_reader=$2 typed_copy=$3
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -25,6 +26,15 @@ other_run=application/x-povcolor-copy-fedcba9876543210fedcba9876543210
 # The picker's own copy: an offer that lists TYPE (wl-copy serves it in the
 # background until the selection changes).
 own_copy() { printf 'picker' | wl-copy -t "$1"; }
+# The picker's copy from a program that lists N other types before TYPE.
+copy_after_others() {
+    local i others=()
+    for i in $(seq "$1"); do others+=("application/x-other-$i"); done
+    rm -f "$work/typed"
+    "$typed_copy" picker "${others[@]}" "$2" >"$work/typed" &
+    started+=($!)
+    for _ in $(seq 100); do grep -qsx offered "$work/typed" && break; sleep 0.05; done
+}
 # A keeper that hangs must fail the test, not stall it.
 wl_paste() { timeout 10 wl-paste "$@"; }
 hex() { od -An -v -tx1 | tr -d ' \n'; }
@@ -73,6 +83,8 @@ while IFS='|' read -r offer argument text want after; do
     read -r offer argument text want after <<<"$offer $argument $text $want $after"
     case $offer in
     owner) own_copy "$owner" ;;
+    owner-after-*) copy_after_others "${offer#owner-after-}" "$owner" ;;
+    other-run-after-*) copy_after_others "${offer#other-run-after-}" "$other_run" ;;
     other-run) own_copy "$other_run" ;;
     plain) printf 'other' | wl-copy ;;
     nothing) wl-copy --clear ;;
@@ -85,6 +97,9 @@ while IFS='|' read -r offer argument text want after; do
     kill "$pid" 2>/dev/null || true
 done <<'TABLE'
 owner     | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept  | owned | kept
+owner-after-12      | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept | owned | kept
+owner-after-300     | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept | owned | kept
+other-run-after-12  | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept | 3     | picker
 other-run | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept  | 3     | picker
 plain     | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept  | 3     | other
 nothing   | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept  | 3     | none
