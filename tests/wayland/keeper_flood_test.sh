@@ -3,8 +3,9 @@
 # machine (run through scripts/with-sway). sway drops a client once the
 # events it has for it no longer fit its buffers, and the keeper used to
 # write up to a pipe's worth (64 KiB) to each requestor inside the dispatch of
-# its request, reading nothing meanwhile: it lost the selection in one run of
-# two. Now it reads every event that has arrived before it writes to anyone.
+# its request, reading nothing meanwhile: it lost the selection in about half
+# the runs. Now it reads every event that has arrived before it writes to
+# anyone.
 # Usage: keeper_flood_test.sh KEEPER IDLE_READER
 set -euo pipefail
 keeper=$1 idle_reader=$2
@@ -25,7 +26,8 @@ trap cleanup EXIT
 owner=application/x-povcolor-copy-0123456789abcdef0123456789abcdef
 # Requests that pile up while the keeper is stopped: within what sway holds
 # for a client that does not read (a few thousand when they come 28 to a
-# message), and more than one round of the keeper reads.
+# message, as idle_reader sends them), and in few enough messages (18) for
+# the keeper to read them all in its first round.
 stopped_requests=500
 # Requests that go on arriving while it catches up.
 later_requests=2000
