@@ -8,7 +8,8 @@
 //   OWNER-TYPE       the private type the picker offers with its copy
 //                    (keeper/OwnerType.h). The keeper takes the selection of
 //                    the first seat only while the current offer lists this
-//                    type, so it never replaces a newer copy.
+//                    type (among any number of others), so it never replaces
+//                    a newer copy.
 //   standard output  the line "owned" once the keeper holds the selection.
 // It serves text/plain;charset=utf-8, text/plain, UTF8_STRING and TEXT as
 // UTF-8, and STRING as ISO 8859-1 when every character lies in Latin-1 (TEXT
@@ -17,6 +18,17 @@
 // arguments or text; 3: the selection was no longer the picker's; 4: the
 // compositor has no data-control. After the arguments are checked its
 // standard streams lead to /dev/null, save stdout until its one line.
+//
+// The compositor drops a client whose events it cannot pass on (sway 1.7
+// holds a few hundred to a few thousand requests for a client that does not
+// read), so each round the keeper first reads and dispatches every event that
+// has arrived (kMaxReadsPerRound reads at most), then writes one piece of at
+// most kPieceBytes to the oldest requestor that takes it: requestors that
+// never read, or a flood of them, cost it their place and nothing more. It
+// serves kMaxTransfers requestors at once, the oldest giving way; one that
+// went away (an error or hang-up on its descriptor) is let go at once. A
+// keeper that is stopped (SIGSTOP, a debugger) while more requests arrive
+// than the compositor holds for it is dropped all the same.
 
 #include "keeper/Handles.h"
 #include "keeper/OwnerType.h"
@@ -30,6 +42,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -52,6 +65,11 @@ constexpr int kExitNoDataControl = 4;
 // Requestors served at the same time. One that never reads keeps its place
 // until this many newer ones push it out, so it cannot lock the others out.
 constexpr std::size_t kMaxTransfers = 32;
+// Bytes written between two looks at the compositor.
+constexpr std::size_t kPieceBytes = 4096;
+// Reads of the compositor's socket per round (each takes in at most 4 KiB,
+// up to 28 requests), so that a flood still leaves the requestors a turn.
+constexpr int kMaxReadsPerRound = 64;
 
 using keeper::Fd;
 
@@ -60,10 +78,12 @@ struct DisplayDeleter {
 };
 using Display = std::unique_ptr<wl_display, DisplayDeleter>;
 
-// Another client's offer: only its types are ever looked at.
+// Another client's offer: only whether it lists the owner type matters, so
+// an offer may list any number of types before it.
 struct Offer {
     zwlr_data_control_offer_v1* proxy = nullptr;
-    std::vector<std::string> types;
+    std::string_view ownerType;
+    bool listsOwnerType = false;
 };
 
 class Keeper {
@@ -136,44 +156,36 @@ public:
         const int displayFd = wl_display_get_fd(display_);
         std::vector<pollfd> polled;
         for (;;) {
-            while (wl_display_prepare_read(display_) != 0) {
-                if (wl_display_dispatch_pending(display_) < 0)
-                    return kExitNoCompositor;
-            }
-            if (cancelled_ || finished_) {
-                wl_display_cancel_read(display_);
+            if (ReadArrived() != 0)
+                return kExitNoCompositor;
+            if (cancelled_ || finished_)
                 return kExitLost;
-            }
             // A full socket waits for the compositor to read: POLLOUT then.
             const bool backlog = wl_display_flush(display_) < 0;
-            if (backlog && errno != EAGAIN) {
-                wl_display_cancel_read(display_);
+            if (backlog && errno != EAGAIN)
                 return kExitNoCompositor;
-            }
             polled.assign(1, pollfd {displayFd, static_cast<short>(backlog ? POLLIN | POLLOUT : POLLIN), 0});
             for (const Transfer& transfer : transfers_)
                 polled.push_back(pollfd {transfer.fd.get(), POLLOUT, 0});
             if (poll(polled.data(), polled.size(), -1) < 0) {
-                wl_display_cancel_read(display_);
                 if (errno == EINTR)
                     continue;
                 return kExitNoCompositor;
             }
-            if (polled[0].revents & (POLLIN | POLLERR | POLLHUP)) {
-                if (wl_display_read_events(display_) < 0)
-                    return kExitNoCompositor;
-            } else {
-                wl_display_cancel_read(display_);
-            }
-            // Transfers added while dispatching are written at once; only
-            // those that were polled are looked at here.
+            // A requestor that went away shows as an error whether or not
+            // its pipe has room; left polled, it would wake every poll.
+            bool written = false;
             for (std::size_t i = 1; i < polled.size(); ++i) {
-                if (polled[i].revents != 0)
-                    Continue(polled[i].fd);
+                Transfer& transfer = transfers_[i - 1];
+                if ((polled[i].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+                    transfer.fd.Reset();
+                } else if ((polled[i].revents & POLLOUT) != 0 && !written) {
+                    written = true;
+                    if (!WritePiece(transfer))
+                        transfer.fd.Reset();
+                }
             }
             std::erase_if(transfers_, [](const Transfer& transfer) { return transfer.fd.get() < 0; });
-            if (wl_display_dispatch_pending(display_) < 0)
-                return kExitNoCompositor;
         }
     }
 
@@ -181,33 +193,32 @@ private:
     struct Transfer {
         Fd fd;
         std::string_view bytes;
+        bool nonBlocking = false;
     };
 
-    // Dispatches what the compositor has already sent, without waiting.
+    // Dispatches what the compositor has already sent, without waiting;
+    // 0, or -1 once the connection is broken.
     int ReadArrived()
     {
-        while (wl_display_prepare_read(display_) != 0)
-            wl_display_dispatch_pending(display_);
-        pollfd readable {wl_display_get_fd(display_), POLLIN, 0};
-        if (poll(&readable, 1, 0) > 0) {
+        // libwayland reads without waiting: a read that brought no whole
+        // event ends the loop.
+        for (int reads = 0; reads < kMaxReadsPerRound; ++reads) {
+            while (wl_display_prepare_read(display_) != 0) {
+                if (wl_display_dispatch_pending(display_) < 0)
+                    return -1;
+            }
             if (wl_display_read_events(display_) < 0)
                 return -1;
-        } else {
-            wl_display_cancel_read(display_);
+            const int dispatched = wl_display_dispatch_pending(display_);
+            if (dispatched < 0)
+                return -1;
+            if (dispatched == 0)
+                break;
         }
-        return wl_display_dispatch_pending(display_) < 0 ? -1 : 0;
+        return 0;
     }
 
-    bool SelectionIsThePickers() const
-    {
-        if (!selection_)
-            return false;
-        for (const std::string& type : selection_->types) {
-            if (type == ownerType_)
-                return true;
-        }
-        return false;
-    }
+    bool SelectionIsThePickers() const { return selection_ && selection_->listsOwnerType; }
 
     void Forget(Offer* offer)
     {
@@ -228,43 +239,40 @@ private:
         return std::nullopt;
     }
 
-    void Send(const char* type, int rawFd)
+    // Only queues the request: writing here would leave the compositor's
+    // next events unread for as long as the pipe takes.
+    void Queue(const char* type, int rawFd)
     {
         Fd fd(rawFd);
         const std::optional<std::string_view> bytes = Bytes(type);
-        if (!bytes || fcntl(fd.get(), F_SETFL, O_NONBLOCK) != 0)
-            return;
-        Transfer transfer {std::move(fd), *bytes};
-        if (!Write(transfer))
+        if (!bytes)
             return;
         if (transfers_.size() == kMaxTransfers)
             transfers_.pop_front();
-        transfers_.push_back(std::move(transfer));
+        transfers_.push_back(Transfer {std::move(fd), *bytes, false});
     }
 
-    // Writes what the requestor takes now; false once the transfer is over,
+    // Writes one piece of what is left; false once the transfer is over,
     // done or failed (a requestor that went away is its own affair).
-    static bool Write(Transfer& transfer)
+    static bool WritePiece(Transfer& transfer)
     {
-        while (!transfer.bytes.empty()) {
-            const ssize_t n = write(transfer.fd.get(), transfer.bytes.data(), transfer.bytes.size());
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                return true;
-            if (n <= 0)
+        // Set on the first write only: most requests of a flood give way
+        // before they get one.
+        if (!transfer.nonBlocking) {
+            const int flags = fcntl(transfer.fd.get(), F_GETFL);
+            if (flags < 0 || fcntl(transfer.fd.get(), F_SETFL, flags | O_NONBLOCK) != 0)
                 return false;
-            transfer.bytes.remove_prefix(static_cast<std::size_t>(n));
+            transfer.nonBlocking = true;
         }
-        return false;
-    }
-
-    void Continue(int fd)
-    {
-        for (Transfer& transfer : transfers_) {
-            if (transfer.fd.get() == fd && !Write(transfer))
-                transfer.fd.Reset();
-        }
+        const std::size_t size = std::min(transfer.bytes.size(), kPieceBytes);
+        ssize_t n = 0;
+        do {
+            n = write(transfer.fd.get(), transfer.bytes.data(), size);
+        } while (n < 0 && errno == EINTR);
+        if (n < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        transfer.bytes.remove_prefix(static_cast<std::size_t>(n));
+        return !transfer.bytes.empty();
     }
 
     // --- Listeners -------------------------------------------------------
@@ -286,7 +294,7 @@ private:
     static void OnDataOffer(void* data, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* proxy)
     {
         auto* self = static_cast<Keeper*>(data);
-        auto* offer = new Offer {proxy, {}};
+        auto* offer = new Offer {proxy, self->ownerType_};
         self->offers_.push_back(offer);
         zwlr_data_control_offer_v1_add_listener(proxy, &kOfferListener, offer);
     }
@@ -311,14 +319,13 @@ private:
     static void OnOfferType(void* data, zwlr_data_control_offer_v1*, const char* type)
     {
         auto* offer = static_cast<Offer*>(data);
-        // A real offer lists a handful of types; the one sought is among them.
-        if (offer->types.size() < 256)
-            offer->types.emplace_back(type);
+        if (offer->ownerType == type)
+            offer->listsOwnerType = true;
     }
 
     static void OnSend(void* data, zwlr_data_control_source_v1*, const char* type, std::int32_t fd)
     {
-        static_cast<Keeper*>(data)->Send(type, fd);
+        static_cast<Keeper*>(data)->Queue(type, fd);
     }
 
     static void OnCancelled(void* data, zwlr_data_control_source_v1*) { static_cast<Keeper*>(data)->cancelled_ = true; }

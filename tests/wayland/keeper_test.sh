@@ -2,10 +2,11 @@
 # The Wayland keeper on its own in a real session (run through
 # scripts/with-sway), with real clients: wl-copy stands in for the picker's
 # copy (its offer lists the picker's private type) and for other programs,
-# wl-paste pastes, idle_reader asks and never reads.
-# Usage: keeper_test.sh KEEPER IDLE_READER
+# wl-paste pastes, idle_reader asks and never reads, typed_copy copies with
+# many types.
+# Usage: keeper_test.sh KEEPER IDLE_READER TYPED_COPY
 set -euo pipefail
-keeper=$1 idle_reader=$2
+keeper=$1 idle_reader=$2 typed_copy=$3
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -25,11 +26,39 @@ other_run=application/x-povcolor-copy-fedcba9876543210fedcba9876543210
 # The picker's own copy: an offer that lists TYPE (wl-copy serves it in the
 # background until the selection changes).
 own_copy() { printf 'picker' | wl-copy -t "$1"; }
+# The picker's copy from a program that lists N other types before TYPE.
+copy_after_others() {
+    local i others=()
+    for i in $(seq "$1"); do others+=("application/x-other-$i"); done
+    rm -f "$work/typed"
+    "$typed_copy" picker "${others[@]}" "$2" >"$work/typed" &
+    started+=($!)
+    for _ in $(seq 100); do grep -qsx offered "$work/typed" && break; sleep 0.05; done
+}
 # A keeper that hangs must fail the test, not stall it.
 wl_paste() { timeout 10 wl-paste "$@"; }
 hex() { od -An -v -tx1 | tr -d ' \n'; }
 # True while process PID runs (an exited child not yet reaped counts as gone).
 running() { [ -e "/proc/$1" ] && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$1/stat" 2>/dev/null; }
+# The CPU time process PID has used, in clock ticks.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Waits up to 5 s for idle_reader's word in FILE.
+await_asked() {
+    for _ in $(seq 100); do grep -qsx asked "$1" && return 0; sleep 0.05; done
+    return 1
+}
+# Has idle_reader PID (its output in FILE) report its pipes, in the order it
+# asked; sets pipes to a word a pipe and states to their runs, "gone" for a
+# pipe the keeper let go with or without writing ("8 gone, 32 full").
+pipe_report() {
+    local lines
+    lines=$(wc -l <"$2")
+    kill -USR1 "$1"
+    for _ in $(seq 100); do [ "$(wc -l <"$2")" -gt "$lines" ] && break; sleep 0.02; done
+    read -ra pipes < <(tail -n 1 "$2")
+    states=$(printf '%s\n' "${pipes[@]}" | sed 's/^empty$/gone/; s/^closed$/gone/' | uniq -c |
+        awk '{printf "%s%s %s", (NR > 1 ? ", " : ""), $1, $2}')
+}
 
 # Starts the keeper with TEXT (printf format) and OWNER-TYPE; sets pid.
 start_keeper() {
@@ -73,6 +102,8 @@ while IFS='|' read -r offer argument text want after; do
     read -r offer argument text want after <<<"$offer $argument $text $want $after"
     case $offer in
     owner) own_copy "$owner" ;;
+    owner-after-*) copy_after_others "${offer#owner-after-}" "$owner" ;;
+    other-run-after-*) copy_after_others "${offer#other-run-after-}" "$other_run" ;;
     other-run) own_copy "$other_run" ;;
     plain) printf 'other' | wl-copy ;;
     nothing) wl-copy --clear ;;
@@ -85,6 +116,9 @@ while IFS='|' read -r offer argument text want after; do
     kill "$pid" 2>/dev/null || true
 done <<'TABLE'
 owner     | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept  | owned | kept
+owner-after-12      | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept | owned | kept
+owner-after-300     | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept | owned | kept
+other-run-after-12  | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept | 3     | picker
 other-run | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept  | 3     | picker
 plain     | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept  | 3     | other
 nothing   | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept  | 3     | none
@@ -157,19 +191,46 @@ wl_paste -n -t text/plain | head -c 10 >/dev/null || true
 got=$(wl_paste -n -t UTF8_STRING | wc -c) || true
 [ "$got" = 98301 ] || fail "beside a requestor that never reads, a paste got $got bytes, want 98301"
 running "$pid" || fail "the keeper ended beside a requestor that never reads or one that hung up"
-# Many that never read: the keeper holds a bounded number of their pipes, the
-# oldest giving way, and still serves.
-for i in $(seq 40); do
-    "$idle_reader" text/plain >"$work/idle$i" &
-    started+=($!)
+# Many that never read: the keeper serves 32 at once, the oldest giving way
+# to the newest, and fills the pipes of those it keeps.
+"$idle_reader" text/plain 40 >"$work/idle40" &
+idle40=$!
+started+=("$idle40")
+await_asked "$work/idle40" || fail "the 40 requestors that never read never asked"
+for _ in $(seq 100); do
+    pipe_report "$idle40" "$work/idle40"
+    [ "$states" = "8 gone, 32 full" ] && break
+    sleep 0.05
 done
-for i in $(seq 40); do
-    for _ in $(seq 100); do grep -qsx asked "$work/idle$i" && break; sleep 0.05; done
-done
-held=$(find "/proc/$pid/fd" -mindepth 1 | wc -l)
-[ "$held" -le 40 ] || fail "beside 41 requestors that never read the keeper holds $held descriptors"
+[ "$states" = "8 gone, 32 full" ] || fail "of 40 requestors that never read, the pipes are $states, want 8 gone, 32 full"
 got=$(wl_paste -n -t UTF8_STRING | wc -c) || true
-[ "$got" = 98301 ] || fail "beside 41 requestors that never read, a paste got $got bytes, want 98301"
+[ "$got" = 98301 ] || fail "beside 40 requestors that never read, a paste got $got bytes, want 98301"
+pipe_report "$idle40" "$work/idle40"
+[ "$states" = "9 gone, 31 full" ] || fail "after a paste beside them, the 40 pipes are $states, want 9 gone, 31 full"
+
+# --- A requestor that dies with a full pipe is let go: its pipe then shows
+# an error at every poll and never room, which would keep the keeper busy.
+"$idle_reader" text/plain >"$work/dying" &
+dying=$!
+started+=("$dying")
+await_asked "$work/dying" || fail "the requestor about to die never asked"
+for _ in $(seq 100); do
+    pipe_report "$dying" "$work/dying"
+    [ "$states" = "1 full" ] && break
+    sleep 0.05
+done
+[ "$states" = "1 full" ] || fail "the pipe of the requestor about to die is $states, want full"
+kill -KILL "$dying"
+wait "$dying" 2>/dev/null || true
+hz=$(getconf CLK_TCK)
+since=$(date +%s%N)
+used=$(cpu_ticks "$pid")
+sleep 2
+used=$(($(cpu_ticks "$pid") - used))
+elapsed=$((($(date +%s%N) - since) * hz / 1000000000))
+[ $((used * 10)) -lt "$elapsed" ] ||
+    fail "after a requestor died with a full pipe the keeper used $used of $elapsed clock ticks, want under a tenth"
+running "$pid" || fail "the keeper ended after a requestor died with a full pipe"
 
 # --- It holds nothing of whoever started it but its pipes, and those only
 # until its word: a pipeline through it ends while it keeps the text.
