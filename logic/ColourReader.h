@@ -1,0 +1,143 @@
+// Reads a colour out of a text the user pastes or drops: a POV-Ray colour, a
+// web colour, or a colors.inc name. Pure functions apart from the two that
+// read files (ReadColourWithInclude, FindColorsInc); "." is the decimal point
+// whatever the locale.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace logic {
+
+// What a read gives the window, whole or not at all. red, green and blue are
+// in POV-Ray's units, 0..1, exactly as written (for srgb forms the sRGB-encoded
+// numbers of the text, not POV-Ray's decoded linear ones); filter and transmit
+// are present only when the colour sets them, and their texts are the values
+// written with FormatGeneral, ready for the window's fields.
+struct ColourReading {
+    long double red = 0, green = 0, blue = 0;
+    bool srgb = false;
+    std::optional<long double> filter, transmit;
+    std::string filterText, transmitText;  // empty when absent
+};
+
+// The one failure of every function here: a kind the window can act on and the
+// part of the text that was not understood (a name for the name kinds).
+class ColourReadError : public std::runtime_error {
+public:
+    enum class Kind {
+        NoColour,  // nothing in the text looks like a colour
+        Ambiguous,  // only numbers ("0.8, 0.5, 0.1", "<1,0,0>"): show the forms understood
+        Malformed,  // a colour begins but does not go on as one of the forms
+        OutOfRange,  // a component outside 0..1 (255 for CSS); snippet: the number
+        NotOpaque,  // an alpha other than opaque
+        NeedsNames,  // a colors.inc name and no names given; snippet: the name
+        UnknownName,  // a name colors.inc does not declare; snippet: the name
+        NoPovRay,  // colors.inc not found (POV-Ray not installed); snippet: where looked
+        TooLong,  // the text or colors.inc beyond its limit
+    };
+    ColourReadError(Kind kind, std::string snippet);
+    Kind kind() const { return kind_; }
+    const std::string& snippet() const { return snippet_; }
+
+private:
+    Kind kind_;
+    std::string snippet_;
+};
+
+// Longest text read, in characters (UTF-8 sequences); longer texts fail with
+// TooLong without being looked at.
+inline constexpr std::size_t kMaxColourTextLength = 32767;
+
+// The first colour in the text (comments "//" and "/* */", which nest as in
+// POV-Ray, are skipped while looking), so whole scene lines work:
+//   "pigment { color rgb<0.8, 0.5, 0.1> }"      -> 0.8, 0.5, 0.1
+//   "#declare Gold = colour srgbf <1, .84, 0, 0.2>;" -> 1, 0.84, 0, srgb, filter 0.2 ("0.2")
+//   "color red 1 green 0.5"                      -> 1, 0.5, 0
+//   "rgbt 0.5"                                   -> 0.5, 0.5, 0.5, transmit 0.5
+//   "color <0.1, 0.2, 0.3, 0.4>"                 -> 0.1, 0.2, 0.3, filter 0.4
+//   "color 0.5"                                  -> 0.5 x3, filter 0.5, transmit 0.5
+//   "Background: #FF8000"                        -> 1, 128/255, 0
+//   "#abc"                                       -> 0xAA/255, 0xBB/255, 0xCC/255
+//   "rgb(200, 128, 1)"                           -> 200/255, 128/255, 1/255
+//   "rgb(78%, 50%, 0%)"                          -> 0.78, 0.5, 0
+// POV-Ray forms: "color" or "colour" (optional before a keyword), then one of
+// rgb srgb (3 components), rgbf rgbt srgbf srgbt (4), rgbft srgbft (5) with a
+// vector of exactly that many components or a single number for all of them;
+// or after "color" a vector alone, or a single number alone; then any number
+// of items "red", "green", "blue", "filter", "transmit" each with a number, in
+// any order, the last one of a kind winning (items alone need "color" first).
+// A number is [sign] digits [. digits] [e [sign] digits] as ParseDecimal reads
+// it, white space and comments allowed between the parts.
+// What POV-Ray 3.7 itself does (found by parsing and rendering with it), where
+// its documentation leaves it open:
+//  - "color <r,g,b>" is rgb, "color <r,g,b,f>" is rgbf, "color <r,g,b,f,t>" is
+//    rgbft; a lone number after "color" sets all five components;
+//  - a keyword's vector with fewer components is padded with 0 silently and one
+//    with more draws a warning; both are refused here (Malformed);
+//  - a keyword after an item ("color red 1 rgb <...>") is a parse error;
+//  - items after srgb set linear values beside decoded ones: "srgb ... red"
+//    (green, blue) is refused here (Malformed); filter and transmit are fine;
+//  - arithmetic after a colour ("rgb <1,1,1>*0.5") changes it: refused (Malformed);
+//  - "1e" is read as 1; "- 0.5" (a space after the sign) is -0.5.
+// Web forms: "#RRGGBB", "#RGB" in either case (and "#RRGGBBAA", "#RGBA" with
+// alpha FF/F); CSS "rgb(" or "rgba(" right after the name, three numbers 0..255
+// or three percentages, commas or spaces between, and an alpha (after "," or
+// "/") only when 1 or 100%.
+// Names: "color Name", or the whole text one identifier; a name begins with an
+// upper-case letter (POV-Ray keywords never do). Without a table they fail with
+// NeedsNames.
+// Fails: "" and "hello" (NoColour); "0.8, 0.5, 0.1", "204 255 51", "<1,0,0>"
+// (Ambiguous); "rgb <1, 0>", "rgbf <1,0,0>", "color rgb <1,0,0>*2" (Malformed);
+// "color red 2", "rgb(256, 0, 0)" (OutOfRange); "#FF800080",
+// "rgba(1, 2, 3, 0.5)" (NotOpaque); "color SkyBlue" (NeedsNames).
+ColourReading ReadColour(std::string_view text);  // failure: ColourReadError
+
+// The declared colours of a colors.inc text, by name (case matters, as in POV-Ray).
+using ColourNames = std::map<std::string, ColourReading, std::less<>>;
+
+// Largest colors.inc read; the installed one is about 12 KB.
+inline constexpr std::size_t kMaxColorsIncSize = 1 << 20;
+
+// The lines "#declare NAME = <colour>;" with a colour in the forms above
+// (names declared earlier allowed) and "#declare NAME = OTHER*number;" (all
+// components of OTHER times the number); everything else is skipped: no
+// #include followed, no macro run, no condition tested. A declaration whose
+// colour is out of range or malformed is skipped too.
+//   "#declare White = rgb 1;\n#declare Gray50 = White*0.50;" -> White 1 x3, Gray50 0.5 x3
+// Fails with TooLong above kMaxColorsIncSize.
+ColourNames ReadColourNames(std::string_view colorsInc);
+
+// ReadColour with the names of a table: "color SkyBlue", "Scarlet".
+// Fails as ReadColour, and with UnknownName for a name not in the table.
+ColourReading ReadColour(std::string_view text, const ColourNames& names);
+
+// ReadColour, reading the colors.inc at includePath only when the text names a
+// colour. Fails as ReadColour(text, names), and with NoPovRay when includePath
+// is empty or cannot be read.
+ColourReading ReadColourWithInclude(std::string_view text, const std::string& includePath);
+
+// The directories of the Library_Path lines of a povray.ini text, in order
+// (quotes taken off, ";" comments skipped):
+//   "Library_Path=\"/usr/share/povray-3.7/include\"" -> {"/usr/share/povray-3.7/include"}
+std::vector<std::string> LibraryPaths(std::string_view iniText);
+
+// Where POV-Ray 3.7 finds colors.inc: the first Library_Path directory holding
+// one, from each ini file in turn; by default the user's
+// $HOME/.povray/3.7/povray.ini and then /etc/povray/3.7/povray.ini, as
+// POV-Ray on Unix reads them. nullopt when none has it.
+std::optional<std::string> FindColorsInc(const std::vector<std::string>& iniFiles);
+std::optional<std::string> FindColorsInc();
+
+// An application/x-color drop: four 16-bit values, red, green, blue, alpha.
+//   {65535, 0, 32896, 65535} -> 1, 0, 32896/65535
+// Fails with NotOpaque when alpha is not 65535.
+ColourReading ReadXColor(std::uint16_t red, std::uint16_t green, std::uint16_t blue, std::uint16_t alpha);
+
+}  // namespace logic
