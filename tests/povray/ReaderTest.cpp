@@ -1,0 +1,91 @@
+// POV-Ray 3.7 is the judge of what a colour text means: each text of the
+// tables is rendered as a flat patch (ambient only, no gamma on the way), and
+// the reader's channels, filter and transmit must give the rendered bytes.
+// The numbers keep off half steps (x * 255 = n + 0.5), where POV-Ray and
+// FractionToChannel may round apart, and translucent rows use exact channel
+// fractions, which the mixing model takes.
+#include "Expect.h"
+#include "Mixing.h"
+#include "Render.h"
+
+#include "logic/ColourReader.h"
+#include "logic/Conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace povray_test {
+namespace {
+
+void ExpectRenderedAsRead(const std::vector<std::string>& texts, Keyword keyword)
+{
+    std::vector<Surface> surfaces;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const logic::ColourReading r = logic::ReadColour(text);
+        EXPECT_EQ(r.srgb, keyword == Keyword::Srgb);
+        surfaces.push_back({logic::FractionToChannel(r.red).value_or(-1),
+                            logic::FractionToChannel(r.green).value_or(-1),
+                            logic::FractionToChannel(r.blue).value_or(-1), static_cast<double>(r.filter.value_or(0)),
+                            static_cast<double>(r.transmit.value_or(0))});
+    }
+    // An srgb colour shows its channels in the image a user renders (sRGB);
+    // an rgb one in the linear file.
+    const Output output {.linear = keyword == Keyword::Rgb};
+    const Rendering rendering = RenderPatches(texts, kBackdrop, output);
+    ASSERT_TRUE(RenderedCleanly(rendering, texts.size()));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        ExpectPixel(rendering.patches[i], surfaces[i], kBackdrop, keyword,
+                    keyword == Keyword::Rgb ? File::Linear : File::Srgb);
+    }
+}
+
+TEST(ColourReader, RgbTextsRenderAsRead)
+{
+    ExpectRenderedAsRead(
+        {
+            // POV-Ray colour text inside pigment { }
+            "color rgb<0.8, 0.6, 0.2>",
+            "colour rgb 0.4",
+            "rgb <.2, 1., 4e-1>",
+            "color rgb 1e",
+            "color rgb <- 0, +0.8, 0.501961>",
+            "color rgb <0.003922, 0.25, 0.75>",
+            "color red 1 green 0.6",
+            "color filter 0.2 blue 0.8 transmit 0.4 red 0.6",
+            "color rgb 1 red 0.2",
+            "color rgb <0.2,0.4,0.6> filter 0.4",
+            "color /* a /* nested */ comment */ rgb <1, // to the line's end\n 0.2, 0 >",
+            // a vector after "color" alone: 3, 4 and 5 components
+            "color <0.2, 0.4, 0.6>",
+            "color <0.2, 0.4, 0.6, 0.4>",
+            "color <0.2, 0.4, 0.6, 0.4, 0.2>",
+            // one number for every component
+            "color 0.2",
+            "rgbf <1, 0.8, 0, 0.2>",
+            "rgbt 0.6",
+            "rgbft <0.2, 0.4, 0.6, 0.2, 0.4>",
+        },
+        Keyword::Rgb);
+}
+
+TEST(ColourReader, SrgbTextsRenderAsRead)
+{
+    ExpectRenderedAsRead(
+        {
+            // POV-Ray colour text inside pigment { }
+            "color srgb <0.8, 0.6, 0.2>",
+            "srgb 0.4",
+            "colour srgbf <1, 0.8, 0, 0.2>",
+            "srgbt 0.6",
+            "color srgb 0.501961 filter 0.4",
+            "srgbft <0.2, 0.4, 0.6, 0.2, 0.4>",
+        },
+        Keyword::Srgb);
+}
+
+}  // namespace
+}  // namespace povray_test
