@@ -359,7 +359,8 @@ std::optional<Parsed> PovColourAt(std::string_view t, std::size_t p, const Colou
             c.hasTransmit = true;
         p = n->end;
     }
-    if (p < t.size() && (t[p] == '*' || t[p] == '/' || t[p] == '+' || t[p] == '-' || t[p] == '.'))
+    const bool member = p + 1 < t.size() && t[p] == '.' && IsIdentStart(t[p + 1]);
+    if (member || (p < t.size() && (t[p] == '*' || t[p] == '/' || t[p] == '+' || t[p] == '-')))
         malformed(p);  // arithmetic or a member: the colour is not what it says
     c.end = p;
     return c;
@@ -647,6 +648,20 @@ ColourReading ReadColourWithInclude(std::string_view text, const std::string& in
     if (!include)
         Fail(Kind::NoPovRay, includePath);
     return ReadColour(text, ReadColourNames(*include));
+}
+
+ColourReading ReadColourWithInclude(std::string_view text)
+{
+    try {
+        return ReadColour(text);
+    } catch (const ColourReadError& e) {
+        if (e.kind() != Kind::NeedsNames)
+            throw;
+    }
+    const std::optional<std::string> include = FindColorsInc();
+    if (!include)
+        Fail(Kind::NoPovRay, "colors.inc");
+    return ReadColourWithInclude(text, *include);
 }
 
 std::vector<std::string> LibraryPaths(std::string_view ini)

@@ -84,7 +84,8 @@ inline constexpr std::size_t kMaxColourTextLength = 32767;
 //  - a keyword after an item ("color red 1 rgb <...>") is a parse error;
 //  - items after srgb set linear values beside decoded ones: "srgb ... red"
 //    (green, blue) is refused here (Malformed); filter and transmit are fine;
-//  - arithmetic after a colour ("rgb <1,1,1>*0.5") changes it: refused (Malformed);
+//  - arithmetic or a member after a colour ("rgb <1,1,1>*0.5", "rgb 1 .red")
+//    changes it: refused (Malformed); a full stop ending a sentence is not one;
 //  - "1e" is read as 1; "- 0.5" (a space after the sign) is -0.5.
 // Web forms: "#RRGGBB", "#RGB" in either case (and "#RRGGBBAA", "#RGBA" with
 // alpha FF/F); CSS "rgb(" or "rgba(" right after the name, three numbers 0..255
@@ -122,6 +123,10 @@ ColourReading ReadColour(std::string_view text, const ColourNames& names);
 // colour. Fails as ReadColour(text, names), and with NoPovRay when includePath
 // is empty or cannot be read.
 ColourReading ReadColourWithInclude(std::string_view text, const std::string& includePath);
+
+// The same with the colors.inc FindColorsInc() finds, looked for only when the
+// text names a colour; NoPovRay ("colors.inc") when there is none.
+ColourReading ReadColourWithInclude(std::string_view text);
 
 // The directories of the Library_Path lines of a povray.ini text, in order
 // (quotes taken off, ";" comments skipped):

@@ -169,6 +169,7 @@ TEST(ColourReader, PovRayForms)
         {"color: rgb values, then #000", 0, 0, 0, false, kNone, kNone},
         {"texture { pigment { color rgb <1,1,1> } } // rgb 0", 1, 1, 1, false, kNone, kNone},
         {"#declare A = rgb 0.5;", 0.5L, 0.5L, 0.5L, false, kNone, kNone},
+        {"Try color rgb <1, 0, 0>. Or not.", 1, 0, 0, false, kNone, kNone},
     });
 }
 
@@ -219,6 +220,7 @@ TEST(ColourReader, Refused)
         {"color rgb <1/2,0,0>", Kind::Malformed, "color rgb <1/"},
         {"color rgb 0.5*2", Kind::Malformed, "color rgb 0.5*"},
         {"color rgb 1 + 1", Kind::Malformed, "color rgb 1 +"},
+        {"color rgb <1,0,0>.red", Kind::Malformed, "color rgb <1,0,0>."},
         {"color red", Kind::Malformed, "color red"},
         {"color red green 1", Kind::Malformed, "color red g"},
         {"color srgb 0.5 red 1", Kind::Malformed, "color srgb 0.5 red"},
@@ -466,6 +468,7 @@ TEST(ColourReader, IncludeReadOnlyForNames)
     const Scratch scratch;
     const std::string include = scratch.Write("colors.inc", "#declare Teal = rgb <0, 0.5, 0.5>;\n");
     EXPECT_EQ(logic::ReadColourWithInclude("color Teal", include).green, 0.5L);
+    EXPECT_EQ(logic::ReadColourWithInclude("rgb 0.25").blue, 0.25L);  // whether POV-Ray is installed or not
     ExpectRefused([&] { return logic::ReadColourWithInclude("color Navy", include); }, Kind::UnknownName, "Navy");
     // no name: the file is not needed, present or not
     const std::string missing = (scratch.path / "absent.inc").string();
@@ -559,6 +562,23 @@ TEST(ColourReader, InstalledColorsInc)
     EXPECT_EQ(grey.blue, white.blue * 0.5L);
     ExpectRefused([&] { return logic::ReadColourWithInclude("color NoSuchColour", *path); }, Kind::UnknownName,
                   "NoSuchColour");
+    // where POV-Ray finds it by itself (HOME without a povray.ini of its own)
+    const Scratch home;
+    const char* saved = std::getenv("HOME");
+    const std::string savedHome = saved != nullptr ? saved : "";
+    setenv("HOME", home.path.c_str(), 1);
+    EXPECT_EQ(logic::FindColorsInc(), path);
+    EXPECT_EQ(logic::ReadColourWithInclude("Scarlet").red, logic::ReadColourWithInclude("Scarlet", *path).red);
+    // a user's own povray.ini comes first
+    std::filesystem::create_directories(home.path / ".povray" / "3.7");
+    std::filesystem::create_directories(home.path / "mine");
+    home.Write(".povray/3.7/povray.ini", "Library_Path=" + (home.path / "mine").string() + "\n");
+    home.Write("mine/colors.inc", "#declare Scarlet = rgb 0.2;\n");
+    EXPECT_EQ(logic::ReadColourWithInclude("Scarlet").red, 0.2L);
+    if (saved != nullptr)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 }  // namespace
