@@ -362,6 +362,8 @@ std::optional<Parsed> PovColourAt(std::string_view t, std::size_t p, const Colou
     const bool member = p + 1 < t.size() && t[p] == '.' && IsIdentStart(t[p + 1]);
     if (member || (p < t.size() && (t[p] == '*' || t[p] == '/' || t[p] == '+' || t[p] == '-')))
         malformed(p);  // arithmetic or a member: the colour is not what it says
+    if (p + 1 < t.size() && t[p] == ',' && IsDigit(t[p + 1]))
+        malformed(p + 1);  // "rgb 0,5": a decimal comma, which POV-Ray refuses too
     c.end = p;
     return c;
 }

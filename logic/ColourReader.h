@@ -86,7 +86,9 @@ inline constexpr std::size_t kMaxColourTextLength = 32767;
 //    (green, blue) is refused here (Malformed); filter and transmit are fine;
 //  - arithmetic or a member after a colour ("rgb <1,1,1>*0.5", "rgb 1 .red")
 //    changes it: refused (Malformed); a full stop ending a sentence is not one;
-//  - "1e" is read as 1; "- 0.5" (a space after the sign) is -0.5.
+//  - "1e" is read as 1; "- 0.5" (a space after the sign) is -0.5;
+//  - "pigment { color rgb 0,5 }" is a parse error: a comma with a digit right
+//    after a colour is refused here (Malformed), as a decimal comma.
 // Web forms: "#RRGGBB", "#RGB" in either case (and "#RRGGBBAA", "#RGBA" with
 // alpha FF/F); CSS "rgb(" or "rgba(" right after the name, three numbers 0..255
 // or three percentages, commas or spaces between, and an alpha (after "," or

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -579,6 +580,31 @@ TEST(ColourReader, InstalledColorsInc)
         setenv("HOME", savedHome.c_str(), 1);
     else
         unsetenv("HOME");
+}
+
+}  // namespace
+
+namespace {
+
+// A Qt application runs in the user's locale; a decimal comma there must not
+// change what a colour text means or how the field texts are written.
+TEST(ColourReaderLocale, DecimalCommaLocaleChangesNothing)
+{
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+        << "the locale de_DE.UTF-8 is missing (scripts/setup generates it)";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    ExpectAccepted({
+        // text, red, green, blue, srgb, filter, transmit, filterText, transmitText
+        {"color rgbft <0.8, .5, 1e-1, 0.25, 0.125>", 0.8L, 0.5L, 0.1L, false, 0.25L, 0.125L, "0.25", "0.125"},
+        {"rgb(78.5%, 50%, 0%)", 0.785L, 0.5L, 0, false, kNone, kNone},
+        {"array[2] { rgb 0.5, rgb 1 }", 0.5L, 0.5L, 0.5L, false, kNone, kNone},
+    });
+    ExpectRefusedRows({
+        // text, kind, snippet
+        {"color rgb 0,5", Kind::Malformed, "color rgb 0,5"},
+        {"color red 1 green 0,25", Kind::Malformed, "color red 1 green 0,2"},
+    });
+    std::setlocale(LC_ALL, "C");
 }
 
 }  // namespace
