@@ -74,13 +74,16 @@ inline constexpr std::size_t kMaxColourTextLength = 32767;
 // of items "red", "green", "blue", "filter", "transmit" each with a number, in
 // any order, the last one of a kind winning (items alone need "color" first).
 // A number is [sign] digits [. digits] [e [sign] digits] as ParseDecimal reads
-// it, white space and comments allowed between the parts.
+// it, white space and comments allowed between the parts. A colour starts at
+// "color", "colour" or a keyword standing as a word; one that goes on as no
+// colour at all ("color: none", "rgb values") is passed over.
 // What POV-Ray 3.7 itself does (found by parsing and rendering with it), where
 // its documentation leaves it open:
 //  - "color <r,g,b>" is rgb, "color <r,g,b,f>" is rgbf, "color <r,g,b,f,t>" is
 //    rgbft; a lone number after "color" sets all five components;
 //  - a keyword's vector with fewer components is padded with 0 silently and one
-//    with more draws a warning; both are refused here (Malformed);
+//    with more draws a warning; both are refused here (Malformed), and so is
+//    "color <r,g>", which POV-Ray pads too;
 //  - a keyword after an item ("color red 1 rgb <...>") is a parse error;
 //  - items after srgb set linear values beside decoded ones: "srgb ... red"
 //    (green, blue) is refused here (Malformed); filter and transmit are fine;
