@@ -77,17 +77,6 @@ check_window wayland xdg_shell
 # Docks find the menu entry, its icon and name by the app_id.
 id=$(basename "$entry" .desktop)
 [ "$(fact .app_id)" = "$id" ] || fail "app_id '$(fact .app_id)', want the desktop entry's id '$id'"
-# The first frame may still be on its way: the shot once two in a row agree.
-shot=$shots/wayland-window.png
-rm -f "$shot"
-for _ in $(seq 50); do
-    grim -g "$(area)" "$log.png" || fail "no screenshot natively"
-    cmp -s "$log.png" "$shot" && break
-    mv "$log.png" "$shot"
-    sleep 0.1
-done
-rm -f "$log.png"
-[ ! -s "$log" ] || fail "natively the program printed: $(head -c 500 "$log")"
 # sway draws the title bar; Qt draws none of its own. The window may show
 # before sway has settled how it is decorated.
 for _ in $(seq 50); do
@@ -96,6 +85,22 @@ for _ in $(seq 50); do
     window=$(view "$caption")
 done
 [ "$(fact .border)" = normal ] || fail "sway draws border '$(fact .border)', want its title bar"
+# The first frame may still be on its way, and the window's place moves
+# while sway settles its decoration: the shot once two in a row agree, taken
+# where sway says the window is each time.
+shot=$shots/wayland-window.png
+rm -f "$shot"
+shot_area=
+for _ in $(seq 50); do
+    window=$(view "$caption")
+    grim -g "$(area)" "$log.png" || fail "no screenshot natively"
+    [ "$(area)" = "$shot_area" ] && cmp -s "$log.png" "$shot" && break
+    shot_area=$(area)
+    mv "$log.png" "$shot"
+    sleep 0.1
+done
+rm -f "$log.png"
+[ ! -s "$log" ] || fail "natively the program printed: $(head -c 500 "$log")"
 click "$quit_x" "$quit_y"
 finish
 [ "$status" = 0 ] || fail "Quit natively gave '$status', want exit code 0"
