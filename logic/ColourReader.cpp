@@ -1,5 +1,6 @@
 #include "logic/ColourReader.h"
 
+#include "logic/Characters.h"
 #include "logic/Conversions.h"
 
 #include <array>
@@ -61,22 +62,13 @@ std::string Snippet(std::string_view text)
 
 [[noreturn]] void Fail(Kind kind, std::string_view snippet) { throw ColourReadError(kind, Snippet(snippet)); }
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using detail::HexValue;
+using detail::IsDigit;
+
 constexpr bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool IsIdentStart(char c) { return (c >= 'a' && c <= 'z') || IsUpper(c) || c == '_'; }
 constexpr bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
 constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-constexpr int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Past a comment starting at p ("//" or "/*", nested as POV-Ray 3.7 nests
 // them); p itself when none starts there. An open "/*" runs to the end.

@@ -1,5 +1,6 @@
 #include "logic/Conversions.h"
 
+#include "logic/Characters.h"
 #include "logic/NumberText.h"
 
 #include <array>
@@ -32,18 +33,8 @@ namespace {
 [[noreturn]] void FailInteger(std::string_view text) { Fail(text, " は数値ではありません"); }
 [[noreturn]] void FailDecimal(std::string_view text) { Fail(text, " は浮動小数点数ではありません"); }
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-constexpr int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+using detail::HexValue;
+using detail::IsDigit;
 
 // 10^0 .. 10^27: every one is exact in the 64-bit significand (5^27 < 2^64).
 constexpr std::array<long double, 28> kPowersOfTen = [] {
