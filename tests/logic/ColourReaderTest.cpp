@@ -184,7 +184,7 @@ TEST(ColourReader, WebForms)
         {"#F80F", 1, 0x88 / 255.0L, 0, false, kNone, kNone},
         {"colour: #000000;", 0, 0, 0, false, kNone, kNone},
         {"#declare X = #123;", 0x11 / 255.0L, 0x22 / 255.0L, 0x33 / 255.0L, false, kNone, kNone},
-        {"issue #1 and #12345 then #fff", 1, 1, 1, false, kNone, kNone},
+        {"step #1 and #12345 then #fff", 1, 1, 1, false, kNone, kNone},
         {"rgb(0,0,0)", 0, 0, 0, false, kNone, kNone},
         {"rgb( 255 128 0 )", 1, 128 / 255.0L, 0, false, kNone, kNone},
         {"rgb(100%, 0%, 50.5%)", 1, 0, 0.505L, false, kNone, kNone},
