@@ -59,6 +59,15 @@ pipe_report() {
     states=$(printf '%s\n' "${pipes[@]}" | sed 's/^empty$/gone/; s/^closed$/gone/' | uniq -c |
         awk '{printf "%s%s %s", (NR > 1 ? ", " : ""), $1, $2}')
 }
+# As pipe_report, until the states are WANT or 5 s have passed.
+await_states() {
+    for _ in $(seq 100); do
+        pipe_report "$1" "$2"
+        [ "$states" = "$3" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
 
 # Starts the keeper with TEXT (printf format) and OWNER-TYPE; sets pid.
 start_keeper() {
@@ -197,12 +206,7 @@ running "$pid" || fail "the keeper ended beside a requestor that never reads or 
 idle40=$!
 started+=("$idle40")
 await_asked "$work/idle40" || fail "the 40 requestors that never read never asked"
-for _ in $(seq 100); do
-    pipe_report "$idle40" "$work/idle40"
-    [ "$states" = "8 gone, 32 full" ] && break
-    sleep 0.05
-done
-[ "$states" = "8 gone, 32 full" ] || fail "of 40 requestors that never read, the pipes are $states, want 8 gone, 32 full"
+await_states "$idle40" "$work/idle40" "8 gone, 32 full" || fail "of 40 requestors that never read, the pipes are $states, want 8 gone, 32 full"
 got=$(wl_paste -n -t UTF8_STRING | wc -c) || true
 [ "$got" = 98301 ] || fail "beside 40 requestors that never read, a paste got $got bytes, want 98301"
 pipe_report "$idle40" "$work/idle40"
@@ -214,12 +218,7 @@ pipe_report "$idle40" "$work/idle40"
 dying=$!
 started+=("$dying")
 await_asked "$work/dying" || fail "the requestor about to die never asked"
-for _ in $(seq 100); do
-    pipe_report "$dying" "$work/dying"
-    [ "$states" = "1 full" ] && break
-    sleep 0.05
-done
-[ "$states" = "1 full" ] || fail "the pipe of the requestor about to die is $states, want full"
+await_states "$dying" "$work/dying" "1 full" || fail "the pipe of the requestor about to die is $states, want full"
 kill -KILL "$dying"
 wait "$dying" 2>/dev/null || true
 hz=$(getconf CLK_TCK)
