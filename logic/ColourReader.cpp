@@ -24,7 +24,8 @@ std::string_view Message(Kind kind)
     case Kind::NoColour:
         return "色が見つかりません";
     case Kind::Ambiguous:
-        return "数の並びだけでは色の形式が分かりません";
+        return "数の並びだけでは 0～1 か 0～255 か分かりません。読める形式: color rgb<0.8, 0.5, 0.1>、#CC8019、"
+               "rgb(204, 128, 25)、rgb(80%, 50%, 10%)、colors.inc の色名";
     case Kind::Malformed:
         return "色として読めません";
     case Kind::OutOfRange:
@@ -532,7 +533,10 @@ ColourReading Read(std::string_view t, const ColourNames* names)
     }
     if (OnlyNumbers(t))
         Fail(Kind::Ambiguous, t);
-    Fail(Kind::NoColour, "");
+    // The text itself is what was not understood, without its surrounding space.
+    constexpr std::string_view kSpace = " \t\n\r\f\v";
+    const std::size_t from = t.find_first_not_of(kSpace);
+    Fail(Kind::NoColour, from == std::string_view::npos ? std::string_view {} : t.substr(from, t.find_last_not_of(kSpace) + 1 - from));
 }
 
 // The file's text, at most limit bytes; nullopt when it cannot be read, and

@@ -99,8 +99,9 @@ inline constexpr std::size_t kMaxColourTextLength = 32767;
 // Names: "color Name", or the whole text one identifier; a name begins with an
 // upper-case letter (POV-Ray keywords never do). Without a table they fail with
 // NeedsNames.
-// Fails: "" and "hello" (NoColour); "0.8, 0.5, 0.1", "204 255 51", "<1,0,0>"
-// (Ambiguous); "rgb <1, 0>", "rgbf <1,0,0>", "color rgb <1,0,0>*2" (Malformed);
+// Fails: "" and "hello" (NoColour; the snippet is the text without its
+// surrounding space); "0.8, 0.5, 0.1", "204 255 51", "<1,0,0>" (Ambiguous; the
+// message shows the forms understood); "rgb <1, 0>", "rgbf <1,0,0>", "color rgb <1,0,0>*2" (Malformed);
 // "color red 2", "rgb(256, 0, 0)" (OutOfRange); "#FF800080",
 // "rgba(1, 2, 3, 0.5)" (NotOpaque); "color SkyBlue" (NeedsNames).
 ColourReading ReadColour(std::string_view text);  // failure: ColourReadError

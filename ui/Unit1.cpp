@@ -164,6 +164,7 @@ TForm1::TForm1(QWidget* parent)
     orderTabs();
     bindHandlers();
     createSrgbCopy();
+    createColourReading();
 
     // Centred once on the desktop; the design-time position is not used.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

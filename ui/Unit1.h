@@ -3,7 +3,10 @@
 // spinner, fraction field), the swatch, the colour dialog, the filter and
 // transmit toggles, and the POV-Ray colour expression with Copy and Quit.
 // The right-click menus of Copy and of the expression field also copy the
-// expression with "color srgb", for scenes that work in linear light.
+// expression with "color srgb", for scenes that work in linear light, and
+// colours are read in (ui/ColourIn.cpp): from the clipboard, from the
+// expression field's own text, or dropped on the swatch; the swatch's colour
+// drags out.
 //
 // The integer fields hold each channel's value of record; every other control
 // follows them through the change handlers below, which the toolkit calls
@@ -30,6 +33,7 @@ class QLabel;
 class QPushButton;
 
 namespace logic {
+struct ColourReading;
 struct ExpressionInputs;
 }  // namespace logic
 
@@ -117,6 +121,9 @@ private:
     void RebuildExpression();
     // "sRGB でコピー" in the right-click menus of Copy and of the expression field.
     void CopySrgb(QObject* Sender);
+    // Colours in and out (ui/ColourIn.cpp).
+    void createColourReading();
+    void TakeColour(const logic::ColourReading& reading);
 };
 
 extern TForm1* Form1;

@@ -101,7 +101,7 @@ TEST(ColourReader, HeaderExamples)
     ExpectRefusedRows({
         // text, kind, snippet
         {"", Kind::NoColour, ""},
-        {"hello", Kind::NoColour, ""},
+        {"hello", Kind::NoColour, "hello"},
         {"0.8, 0.5, 0.1", Kind::Ambiguous, "0.8, 0.5, 0.1"},
         {"204 255 51", Kind::Ambiguous, "204 255 51"},
         {"<1,0,0>", Kind::Ambiguous, "<1,0,0>"},
@@ -199,14 +199,14 @@ TEST(ColourReader, Refused)
     ExpectRefusedRows({
         // text, kind, snippet
         {"   \n", Kind::NoColour, ""},
-        {"color: none", Kind::NoColour, ""},
-        {"rgb values", Kind::NoColour, ""},
-        {"#declare", Kind::NoColour, ""},
-        {"// color rgb 1", Kind::NoColour, ""},
-        {"/* rgb 1", Kind::NoColour, ""},
-        {"RGB 1", Kind::NoColour, ""},  // POV-Ray keywords are lower case
-        {"1, 2", Kind::NoColour, ""},
-        {"0.1 0.2 0.3 0.4 0.5 0.6", Kind::NoColour, ""},
+        {"color: none", Kind::NoColour, "color: none"},
+        {"rgb values", Kind::NoColour, "rgb values"},
+        {"#declare", Kind::NoColour, "#declare"},
+        {"// color rgb 1", Kind::NoColour, "// color rgb 1"},
+        {"/* rgb 1", Kind::NoColour, "/* rgb 1"},
+        {"RGB 1", Kind::NoColour, "RGB 1"},  // POV-Ray keywords are lower case
+        {"1, 2", Kind::NoColour, "1, 2"},
+        {"0.1 0.2 0.3 0.4 0.5 0.6", Kind::NoColour, "0.1 0.2 0.3 0.4 0.5 0.6"},
         {"(0.8, 0.5, 0.1)", Kind::Ambiguous, "(0.8, 0.5, 0.1)"},
         {"<0.1,0.2,0.3,0.4,0.5>", Kind::Ambiguous, "<0.1,0.2,0.3,0.4,0.5>"},
         // the vector must hold what its keyword takes (POV-Ray pads or warns)
@@ -431,7 +431,7 @@ TEST(ColourReader, ColourNamesGrammar)
     EXPECT_EQ(logic::ReadColour("color Base transmit 0.5", names).transmitText, "0.5");
     ExpectRefused([&] { return logic::ReadColour("color Inside", names); }, Kind::UnknownName, "Inside");
     ExpectRefused([&] { return logic::ReadColour("color Base red 2", names); }, Kind::OutOfRange, "2");
-    ExpectRefused([&] { return logic::ReadColour("Base*0.5", names); }, Kind::NoColour, "");
+    ExpectRefused([&] { return logic::ReadColour("Base*0.5", names); }, Kind::NoColour, "Base*0.5");
 
     ExpectRefused(
         [] {

@@ -1,0 +1,129 @@
+#include "toolkit/ColourWell.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+namespace tk {
+namespace {
+
+constexpr const char* kColourType = "application/x-color";
+// The square that follows the pointer while a colour is dragged.
+constexpr int kDragImageSize = 24;
+
+bool OffersSomething(const QMimeData* data)
+{
+    return data != nullptr && (data->hasText() || data->hasFormat(QString::fromLatin1(kColourType)));
+}
+
+QPixmap DragImage(const QColor& colour, qreal ratio)
+{
+    QPixmap image(QSize(kDragImageSize, kDragImageSize) * ratio);
+    image.setDevicePixelRatio(ratio);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.drawRect(0, 0, kDragImageSize - 1, kDragImageSize - 1);
+    return image;
+}
+
+}  // namespace
+
+ColourOffer OfferOf(const QMimeData* data)
+{
+    ColourOffer offer;
+    if (data == nullptr)
+        return offer;
+    if (data->hasText())
+        offer.text = data->text();
+    // Qt decodes the four 16-bit values into a QColor, which keeps 16 bits a
+    // channel: the values come back unchanged. Anything else is no colour.
+    if (data->hasFormat(QString::fromLatin1(kColourType))) {
+        const QVariant value = data->colorData();
+        if (value.metaType() == QMetaType::fromType<QColor>() && value.value<QColor>().isValid())
+            offer.colour = value.value<QColor>().rgba64();
+    }
+    return offer;
+}
+
+ColourOffer ClipboardOffer() { return OfferOf(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard)); }
+
+ColourWell::ColourWell(QWidget* well, std::function<ColourDrag()> content)
+    : QObject(well), well_(well), content_(std::move(content))
+{
+    well->setAcceptDrops(true);
+    well->installEventFilter(this);
+}
+
+bool ColourWell::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != well_)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::LeftButton)
+            pressedAt_ = press->position().toPoint();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (pressedAt_ && (move->buttons() & Qt::LeftButton) &&
+            (move->position().toPoint() - *pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+            pressedAt_.reset();
+            startDrag();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonRelease:
+        pressedAt_.reset();
+        return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (drag->source() != well_ && OffersSomething(drag->mimeData()))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (drop->source() == well_ || !OffersSomething(drop->mimeData())) {
+            drop->ignore();
+            return true;
+        }
+        // The data is only there while the drop lasts.
+        const ColourOffer offer = OfferOf(drop->mimeData());
+        drop->acceptProposedAction();
+        QTimer::singleShot(0, this, [this, offer] { emit dropped(offer); });
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void ColourWell::startDrag()
+{
+    const ColourDrag content = content_();
+    auto* data = new QMimeData;
+    data->setColorData(content.colour);
+    data->setText(content.text);
+    auto* drag = new QDrag(well_);
+    drag->setMimeData(data);
+    drag->setPixmap(DragImage(content.colour, well_->devicePixelRatioF()));
+    drag->setHotSpot(QPoint(kDragImageSize / 2, kDragImageSize / 2));
+    drag->exec(Qt::CopyAction);
+}
+
+}  // namespace tk

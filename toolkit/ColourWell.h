@@ -1,0 +1,63 @@
+#pragma once
+// A control colours are dragged from and dropped on, as between Qt and KDE
+// programs, and what another program offers as a colour, by a drop or on the
+// clipboard. A click on the control still does what it did: a drag starts only
+// once the left button has moved the platform's drag distance, and right
+// clicks are left to the control.
+
+#include <QColor>
+#include <QObject>
+#include <QPoint>
+#include <QRgba64>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QMimeData;
+class QWidget;
+
+namespace tk {
+
+// What another program offers: its text, and its colour when it offers
+// application/x-color (four 16-bit values, red, green, blue, alpha, as Qt,
+// KDE and GTK write them). Either may be missing, or both.
+struct ColourOffer {
+    std::optional<QString> text;
+    std::optional<QRgba64> colour;
+};
+
+ColourOffer OfferOf(const QMimeData* data);  // nullptr: nothing offered
+ColourOffer ClipboardOffer();  // the clipboard's (not the primary selection's)
+
+// What a drag from the well carries: the colour as application/x-color and
+// the text as plain text.
+struct ColourDrag {
+    QColor colour;
+    QString text;
+};
+
+class ColourWell : public QObject {
+    Q_OBJECT
+public:
+    // Lives as the well's child. content() is asked when a drag starts.
+    ColourWell(QWidget* well, std::function<ColourDrag()> content);
+
+signals:
+    // A drop offering text or a colour. Emitted once the drop has ended, so
+    // that a box it opens does not hold up the program the drag came from;
+    // drops of the well's own drags are not reported.
+    void dropped(const tk::ColourOffer& offer);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void startDrag();
+
+    QWidget* well_;
+    std::function<ColourDrag()> content_;
+    std::optional<QPoint> pressedAt_;
+};
+
+}  // namespace tk

@@ -1,0 +1,23 @@
+#pragma once
+// What a colour offered from outside the window reads as: a drop on the
+// swatch, or the clipboard.
+
+#include "logic/ColourReader.h"
+
+namespace tk {
+struct ColourOffer;
+}  // namespace tk
+
+namespace ui {
+
+// The first colour of the offer's text when it has one, else its
+// application/x-color; colors.inc is read only when the text names a colour.
+//   text "pigment { color rgb<0.8, 0.5, 0.1> }"        -> 0.8, 0.5, 0.1
+//   text "color rgb<0, 0, 1>", colour 65535, 0, 0, 65535 -> 0, 0, 1 (the text wins)
+//   text "Farbe", colour 65535, 0, 0, 65535             -> 1, 0, 0
+// Fails with the text's ColourReadError when neither gives a colour, with the
+// colour's when only it is offered, and with NoColour and an empty snippet
+// when nothing is.
+logic::ColourReading ReadOffer(const tk::ColourOffer& offer);
+
+}  // namespace ui
