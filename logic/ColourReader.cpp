@@ -536,7 +536,8 @@ ColourReading Read(std::string_view t, const ColourNames* names)
     // The text itself is what was not understood, without its surrounding space.
     constexpr std::string_view kSpace = " \t\n\r\f\v";
     const std::size_t from = t.find_first_not_of(kSpace);
-    Fail(Kind::NoColour, from == std::string_view::npos ? std::string_view {} : t.substr(from, t.find_last_not_of(kSpace) + 1 - from));
+    Fail(Kind::NoColour,
+         from == std::string_view::npos ? std::string_view {} : t.substr(from, t.find_last_not_of(kSpace) + 1 - from));
 }
 
 // The file's text, at most limit bytes; nullopt when it cannot be read, and

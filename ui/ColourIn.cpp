@@ -74,10 +74,9 @@ void TForm1::createColourReading()
 
     // The swatch's colour and, as text, what Copy copies.
     auto* well = new tk::ColourWell(PaintBox1, [this] {
-        const logic::Channels c = logic::ChannelsFromColour(
-            logic::SwatchColour(logic::ParseInteger(Edit2->text().toStdString()),
-                                logic::ParseInteger(Edit3->text().toStdString()),
-                                logic::ParseInteger(Edit4->text().toStdString())));
+        const logic::Channels c = logic::ChannelsFromColour(logic::SwatchColour(
+            logic::ParseInteger(Edit2->text().toStdString()), logic::ParseInteger(Edit3->text().toStdString()),
+            logic::ParseInteger(Edit4->text().toStdString())));
         return tk::ColourDrag {QColor(c.red, c.green, c.blue), Edit1->text()};
     });
     connect(well, &tk::ColourWell::dropped, this, [this](const tk::ColourOffer& offer) {
