@@ -4,6 +4,7 @@
 #include "logic/Conversions.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -738,8 +739,14 @@ std::optional<std::string> FindColorsInc()
 
 ColourReading ReadXColor(std::uint16_t red, std::uint16_t green, std::uint16_t blue, std::uint16_t alpha)
 {
-    if (alpha != 65535)
-        Fail(Kind::NotOpaque, std::to_string(alpha));
+    if (alpha != 65535) {
+        // Named as the web writes it, "#RRGGBBAA"; the alpha rounded down, so
+        // that it never reads as opaque.
+        const auto byte = [](unsigned v) { return (v + 128) / 257; };
+        char name[10];
+        std::snprintf(name, sizeof name, "#%02X%02X%02X%02X", byte(red), byte(green), byte(blue), alpha / 257u);
+        Fail(Kind::NotOpaque, name);
+    }
     return Opaque(red / 65535.0L, green / 65535.0L, blue / 65535.0L);
 }
 

@@ -148,7 +148,8 @@ std::optional<std::string> FindColorsInc();
 
 // An application/x-color drop: four 16-bit values, red, green, blue, alpha.
 //   {65535, 0, 32896, 65535} -> 1, 0, 32896/65535
-// Fails with NotOpaque when alpha is not 65535.
+// Fails with NotOpaque when alpha is not 65535, naming the colour "#RRGGBBAA"
+// with the alpha rounded down: {0, 0, 65535, 32896} -> "#0000FF80".
 ColourReading ReadXColor(std::uint16_t red, std::uint16_t green, std::uint16_t blue, std::uint16_t alpha);
 
 }  // namespace logic

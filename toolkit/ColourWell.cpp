@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
+#include <cstring>
+
 namespace tk {
 namespace {
 
@@ -19,9 +22,12 @@ constexpr const char* kColourType = "application/x-color";
 // The square that follows the pointer while a colour is dragged.
 constexpr int kDragImageSize = 24;
 
+// Text proper: QMimeData::hasText() also counts a file's address.
+bool HasText(const QMimeData& data) { return data.hasFormat(QStringLiteral("text/plain")); }
+
 bool OffersSomething(const QMimeData* data)
 {
-    return data != nullptr && (data->hasText() || data->hasFormat(QString::fromLatin1(kColourType)));
+    return data != nullptr && (HasText(*data) || data->hasFormat(QString::fromLatin1(kColourType)));
 }
 
 QPixmap DragImage(const QColor& colour, qreal ratio)
@@ -35,6 +41,24 @@ QPixmap DragImage(const QColor& colour, qreal ratio)
     return image;
 }
 
+// Another program's application/x-color is four native-endian 16-bit values
+// (Qt and KDE on X11, GTK); Qt on Wayland sends the colour's "#rrggbb" name,
+// and a drag within the program carries the QColor itself, both of which Qt's
+// colorData() turns into a QColor. Anything else is no colour.
+std::optional<QRgba64> ColourOf(const QMimeData& data)
+{
+    const QByteArray bytes = data.data(QString::fromLatin1(kColourType));
+    if (bytes.size() == static_cast<qsizetype>(4 * sizeof(quint16))) {
+        std::array<quint16, 4> v {};
+        std::memcpy(v.data(), bytes.constData(), sizeof v);
+        return QRgba64::fromRgba64(v[0], v[1], v[2], v[3]);
+    }
+    const QVariant value = data.colorData();
+    if (value.metaType() == QMetaType::fromType<QColor>() && value.value<QColor>().isValid())
+        return value.value<QColor>().rgba64();
+    return std::nullopt;
+}
+
 }  // namespace
 
 ColourOffer OfferOf(const QMimeData* data)
@@ -42,15 +66,10 @@ ColourOffer OfferOf(const QMimeData* data)
     ColourOffer offer;
     if (data == nullptr)
         return offer;
-    if (data->hasText())
+    if (HasText(*data))
         offer.text = data->text();
-    // Qt decodes the four 16-bit values into a QColor, which keeps 16 bits a
-    // channel: the values come back unchanged. Anything else is no colour.
-    if (data->hasFormat(QString::fromLatin1(kColourType))) {
-        const QVariant value = data->colorData();
-        if (value.metaType() == QMetaType::fromType<QColor>() && value.value<QColor>().isValid())
-            offer.colour = value.value<QColor>().rgba64();
-    }
+    if (data->hasFormat(QString::fromLatin1(kColourType)))
+        offer.colour = ColourOf(*data);
     return offer;
 }
 

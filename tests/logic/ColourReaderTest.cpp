@@ -288,17 +288,19 @@ TEST(ColourReader, XColor)
     struct Row {
         std::uint16_t red, green, blue, alpha;
         bool opaque;
+        const char* name;  // the refused colour as the message names it
     };
-    // red, green, blue, alpha, accepted
-    for (const Row& row : std::vector<Row> {{0, 0, 0, 65535, true},
-                                            {65535, 65535, 65535, 65535, true},
-                                            {257, 32896, 65278, 65535, true},
-                                            {0, 0, 0, 65534, false},
-                                            {65535, 65535, 65535, 0, false}}) {
+    // red, green, blue, alpha, accepted, name
+    for (const Row& row : std::vector<Row> {{0, 0, 0, 65535, true, ""},
+                                            {65535, 65535, 65535, 65535, true, ""},
+                                            {257, 32896, 65278, 65535, true, ""},
+                                            {0, 0, 0, 65534, false, "#000000FE"},
+                                            {0, 0, 65535, 32896, false, "#0000FF80"},
+                                            {65535, 32896, 128, 0, false, "#FF800000"}}) {
         SCOPED_TRACE(std::to_string(row.red) + " " + std::to_string(row.alpha));
         if (!row.opaque) {
             ExpectRefused([&] { return logic::ReadXColor(row.red, row.green, row.blue, row.alpha); }, Kind::NotOpaque,
-                          std::to_string(row.alpha));
+                          row.name);
             continue;
         }
         const ColourReading r = logic::ReadXColor(row.red, row.green, row.blue, row.alpha);

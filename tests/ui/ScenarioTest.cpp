@@ -1,6 +1,7 @@
 // The picker as a person uses it, offscreen: real clicks, drags and keys on the
 // window's controls, then the texts, sliders, swatch and expression they leave.
 
+#include "Picker.h"
 #include "User.h"
 
 #include "logic/Conversions.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -29,39 +29,6 @@
 using ui::TForm1;
 
 namespace {
-
-class Picker : public ::testing::Test {
-protected:
-    void SetUp() override { open(); }
-
-    // A fresh window with the focus where it starts.
-    void open()
-    {
-        user.reset();
-        form = std::make_unique<TForm1>();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        user = std::make_unique<User>(*form);
-        probe.reset();
-    }
-
-    std::array<tk::Edit*, 3> integers() const { return {form->Edit2, form->Edit3, form->Edit4}; }
-    std::array<tk::Edit*, 3> fractions() const { return {form->Edit5, form->Edit6, form->Edit7}; }
-    std::array<tk::ScrollBar*, 3> sliders() const { return {form->ScrollBar1, form->ScrollBar2, form->ScrollBar3}; }
-
-    // Hand edit of the expression: it must last until the next rebuild.
-    void editExpressionByHand(const QString& tail)
-    {
-        user->click(form->Edit1);
-        user->key(Qt::Key_End);
-        user->type(tail);
-    }
-
-    MessageBoxWatch boxes;
-    HandlerProbe probe;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<User> user;
-};
 
 using Steps = std::function<void(User&, TForm1&)>;
 
@@ -426,15 +393,6 @@ TEST_F(Picker, QuitClosesTheWindowWithoutAQuestion)
 
 // --- sRGB copy ----------------------------------------------------------------------
 
-// A menu's entries as text, a separator as "-".
-QStringList Texts(const QMenu* menu)
-{
-    QStringList texts;
-    for (const QAction* action : menu->actions())
-        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    return texts;
-}
-
 TEST_F(Picker, CopyButtonAndExpressionFieldOfferTheSrgbCopyInTheirRightClickMenus)
 {
     const QString entry = QString::fromUtf8(User::kSrgbEntry);
@@ -536,12 +494,7 @@ TEST_F(Picker, SrgbCopyIsReachedFromTheKeyboardThroughTheExpressionFieldsMenu)
     for (int i = 0; i < 8 && QApplication::focusWidget() != form->Edit1; ++i)
         user->tab();
     ASSERT_EQ(QApplication::focusWidget(), form->Edit1);
-    // What X11 turns the menu key into (the offscreen platform has no such
-    // key): a keyboard context menu event at the caret, for the focus.
-    const QPoint caret = form->Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, caret, form->Edit1->mapToGlobal(caret));
-    QApplication::sendEvent(QApplication::focusWidget(), &menuKey);
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QMenu* menu = user->menuKey();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(Texts(menu).contains(QString::fromUtf8(User::kSrgbEntry)));
     QTest::keyClick(menu, Qt::Key_S);

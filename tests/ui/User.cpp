@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QMenu>
 #include <QMessageBox>
@@ -67,15 +68,29 @@ void User::paste(const QString& text)
     key(Qt::Key_V, Qt::ControlModifier);
 }
 
+namespace {
+
+void DropAt(QWidget* target, const QMimeData& data, QPoint at)
+{
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+}
+
+}  // namespace
+
 void User::drop(QWidget* field, const QString& text, int x)
 {
     QMimeData data;
     data.setText(text);
-    const QPoint at(x < 0 ? field->width() / 2 : x, field->height() / 2);
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(field, &enter);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(field, &drop);
+    DropAt(field, data, QPoint(x < 0 ? field->width() / 2 : x, field->height() / 2));
+}
+
+void User::drop(QWidget* target, const QMimeData& data)
+{
+    DropAt(target, data, target->rect().center());
+    QCoreApplication::processEvents();
 }
 
 void User::retype(tk::Edit* field, const QString& text)
@@ -173,7 +188,18 @@ QMenu* User::rightClick(QWidget* widget)
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
-void User::copySrgb(QWidget* from, Choose how)
+QMenu* User::menuKey()
+{
+    // What X11 turns the menu key into (the offscreen platform has no such
+    // key): a keyboard context menu event at the caret, for the focus.
+    QWidget* focus = Focus();
+    const QPoint caret = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, caret, focus->mapToGlobal(caret));
+    QApplication::sendEvent(focus, &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+void User::choose(QWidget* from, const char* text, Choose how)
 {
     QMenu* menu = rightClick(from);
     if (menu == nullptr) {
@@ -182,16 +208,17 @@ void User::copySrgb(QWidget* from, Choose how)
     }
     QAction* entry = nullptr;
     for (QAction* action : menu->actions()) {
-        if (action->text() == QString::fromUtf8(kSrgbEntry))
+        if (action->text() == QString::fromUtf8(text))
             entry = action;
     }
     if (entry == nullptr) {
-        ADD_FAILURE() << "the menu has no entry " << kSrgbEntry;
+        ADD_FAILURE() << "the menu has no entry " << text;
         menu->close();
         return;
     }
+    const QString letter = entry->text().section(u'&', 1).left(1);
     if (how == Choose::ByLetter)
-        QTest::keyClick(menu, Qt::Key_S);
+        QTest::keyClicks(menu, letter.toLower());
     else
         QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
     if (QApplication::activePopupWidget() != nullptr) {

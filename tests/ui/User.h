@@ -19,6 +19,7 @@
 
 class QLineEdit;
 class QMenu;
+class QMimeData;
 namespace ui {
 class TForm1;
 }  // namespace ui
@@ -39,6 +40,8 @@ public:
     // Drags text in from another program and drops it on field at x (its middle
     // when negative); the focus stays where it is.
     void drop(QWidget* field, const QString& text, int x = -1);
+    // The same with any data, on the target's middle; then lets queued work run.
+    void drop(QWidget* target, const QMimeData& data);
     void selectAll() { key(Qt::Key_A, Qt::ControlModifier); }
     void tab() { key(Qt::Key_Tab); }
     void backtab() { key(Qt::Key_Backtab, Qt::ShiftModifier); }
@@ -67,11 +70,17 @@ public:
     // A right click delivered through the window, where Qt turns it into the
     // context menu event; the menu that opened, or nullptr.
     QMenu* rightClick(QWidget* widget);
-    // Chooses "sRGB でコピー(&S)" in the right-click menu of `from` (the Copy
-    // button or the expression field) by its letter, or by a click on it.
+    // The menu key on the focused field; the menu that opened, or nullptr.
+    QMenu* menuKey();
+    // Chooses an entry of the right-click menu of `from` by its "&" letter, or
+    // by a click on it.
     enum class Choose { ByLetter, ByClick };
-    void copySrgb(QWidget* from, Choose how = Choose::ByLetter);
+    void choose(QWidget* from, const char* entry, Choose how = Choose::ByLetter);
     static constexpr const char* kSrgbEntry = "sRGB でコピー(&S)";
+    static constexpr const char* kReadClipboardEntry = "クリップボードの色を読み込む(&V)";
+    static constexpr const char* kReadExpressionEntry = "この式の色を読み込む(&E)";
+    // kSrgbEntry from the Copy button or the expression field.
+    void copySrgb(QWidget* from, Choose how = Choose::ByLetter) { choose(from, kSrgbEntry, how); }
 
 private:
     ui::TForm1& form_;
