@@ -9,6 +9,7 @@
 
 #include "logic/Conversions.h"
 #include "toolkit/Edit.h"
+#include "toolkit/PaintBox.h"
 #include "toolkit/ScrollBar.h"
 #include "toolkit/UpDown.h"
 #include "ui/Unit1.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QMimeData>
 #include <QPushButton>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -54,6 +56,13 @@ const char* const kPastes[] = {
 };
 // clang-format on
 const char kTyped[] = "01234567890123456789..+-$xeE ,a";
+
+// Colours read in from the clipboard or a drop.
+const char* const kColours[] = {
+    "color rgb<0.8, 0.4, 0.2>", "#FF8000",
+    "rgb(20%, 40%, 60%)",       "colour rgbft <0.5, 0.5, 0.5, 1, 0>",
+    "pigment { rgbt 0.25 }",    "color blue 1 red 0.2",
+};
 
 // Whether the expression field has been edited by hand since the last rebuild.
 class HandEdits : public QObject {
@@ -96,6 +105,7 @@ private:
     std::string clickField();
     std::string dropText();
     std::string pasteControls();
+    std::string readColour();
 
     std::array<tk::Edit*, 3> integers() const { return {f_.Edit2, f_.Edit3, f_.Edit4}; }
     std::array<tk::Edit*, 3> fractions() const { return {f_.Edit5, f_.Edit6, f_.Edit7}; }
@@ -111,7 +121,7 @@ private:
 std::string Storm::act()
 {
     // Weighted towards the fields and sliders, where the handlers chain.
-    switch (pick(26)) {
+    switch (pick(27)) {
     case 0:
     case 1:
     case 2:
@@ -164,6 +174,8 @@ std::string Storm::act()
         return dropText();
     case 24:
         return pasteControls();
+    case 25:
+        return readColour();
     default:
         return copy();
     }
@@ -209,6 +221,22 @@ std::string Storm::pasteControls()
     text.insert(pick(static_cast<int>(text.size()) + 1), QChar(control));
     user_.paste(text);
     return "paste '" + text.toUtf8().toPercentEncoding(" +$.,/").toStdString() + "'";
+}
+
+// A colour read from the clipboard through the swatch's menu, or dropped on
+// the swatch, wherever the focus is and whatever a field holds.
+std::string Storm::readColour()
+{
+    const QString text = QString::fromLatin1(kColours[pick(static_cast<int>(std::size(kColours)))]);
+    if (chance(50)) {
+        QGuiApplication::clipboard()->setText(text);
+        user_.choose(f_.PaintBox1, User::kReadClipboardEntry);
+        return "read '" + text.toStdString() + "' from the clipboard";
+    }
+    QMimeData data;
+    data.setText(text);
+    user_.drop(f_.PaintBox1, data);
+    return "drop '" + text.toStdString() + "' on the swatch";
 }
 
 std::string Storm::typeRandom()
