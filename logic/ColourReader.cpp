@@ -358,6 +358,11 @@ std::optional<Parsed> PovColourAt(std::string_view t, std::size_t p, const Colou
         malformed(p);  // arithmetic or a member: the colour is not what it says
     if (p + 1 < t.size() && t[p] == ',' && IsDigit(t[p + 1]))
         malformed(p + 1);  // "rgb 0,5": a decimal comma, which POV-Ray refuses too
+    // More of a colour where none can follow: POV-Ray refuses it ("color red 1
+    // rgb 0", "rgb <1,0,0> <0,1,0>", "rgb 1 0.5").
+    const std::string_view next = IdentAt(t, p);
+    if ((p < t.size() && t[p] == '<') || NumberAt(t, p) || IsColourWord(next) || FindKeyword(next) != nullptr)
+        malformed(p);
     c.end = p;
     return c;
 }

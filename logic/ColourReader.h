@@ -84,7 +84,9 @@ inline constexpr std::size_t kMaxColourTextLength = 32767;
 //  - a keyword's vector with fewer components is padded with 0 silently and one
 //    with more draws a warning; both are refused here (Malformed), and so is
 //    "color <r,g>", which POV-Ray pads too;
-//  - a keyword after an item ("color red 1 rgb <...>") is a parse error;
+//  - a keyword after an item ("color red 1 rgb <...>") is a parse error, and
+//    so is anything after a colour that would go on with one: "color", a
+//    keyword, a vector or a number ("rgb <1,0,0> <0,1,0>", "rgb 1 0.5");
 //  - items after srgb set linear values beside decoded ones: "srgb ... red"
 //    (green, blue) is refused here (Malformed); filter and transmit are fine;
 //  - arithmetic or a member after a colour ("rgb <1,1,1>*0.5", "rgb 1 .red")

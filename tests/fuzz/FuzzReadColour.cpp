@@ -6,7 +6,7 @@
 //     exactly when present;
 //  2. an error's snippet is at most 80 bytes and, when not empty, part of the
 //     input (nothing of a name table is involved here);
-//  3. the first colour wins: the text with " rgb 0.5" after it reads the same;
+//  3. the first colour wins: the text with "; rgb 0.5" after it reads the same;
 //  4. with a small name table the read either agrees with the one without, or
 //     the one without asked for names;
 //  5. ReadColourNames of the bytes keeps only colours in range.
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         plain = logic::ReadColour(text);
         CheckReading(*plain);
-        const logic::ColourReading after = logic::ReadColour(std::string(text) + " rgb 0.5");
+        const logic::ColourReading after = logic::ReadColour(std::string(text) + "; rgb 0.5");
         if (!Same(*plain, after))
             std::abort();  // property 3
     } catch (const logic::ColourReadError& e) {

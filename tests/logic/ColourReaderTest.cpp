@@ -165,7 +165,7 @@ TEST(ColourReader, PovRayForms)
         {"color /* a /* nested */ b */ rgb 1", 1, 1, 1, false, kNone, kNone},
         // the first colour of the text; comments and words before it skipped
         {"// color rgb 0.5\ncolor rgb 1", 1, 1, 1, false, kNone, kNone},
-        {"/* rgb 0.5 */ rgb 0.25 rgb 1", 0.25L, 0.25L, 0.25L, false, kNone, kNone},
+        {"/* rgb 0.5 */ rgb 0.25; rgb 1", 0.25L, 0.25L, 0.25L, false, kNone, kNone},
         {"the color is rgb 0.5", 0.5L, 0.5L, 0.5L, false, kNone, kNone},
         {"color: rgb values, then #000", 0, 0, 0, false, kNone, kNone},
         {"texture { pigment { color rgb <1,1,1> } } // rgb 0", 1, 1, 1, false, kNone, kNone},
@@ -213,6 +213,11 @@ TEST(ColourReader, Refused)
         {"rgb <1,0,0,0.5>", Kind::Malformed, "rgb <1,0,0,0.5>"},
         {"rgbt <1,0,0,0,0>", Kind::Malformed, "rgbt <1,0,0,0,0>"},
         {"rgbft <1,0,0,0>", Kind::Malformed, "rgbft <1,0,0,0>"},
+        // more of a colour after a colour, which POV-Ray refuses
+        {"color red 1 rgb <1, 0, 0>", Kind::Malformed, "color red 1 r"},
+        {"rgb <1,0,0> <0,1,0>", Kind::Malformed, "rgb <1,0,0> <"},
+        {"rgb 1 0.5", Kind::Malformed, "rgb 1 0"},
+        {"color rgb 1 colour rgb 0", Kind::Malformed, "color rgb 1 c"},
         {"color <1,0>", Kind::Malformed, "color <1,0>"},
         {"color <1,0,0,0,0,0>", Kind::Malformed, "color <1,0,0,0,0,0"},
         {"color rgb", Kind::Malformed, "color rgb"},

@@ -19,12 +19,16 @@
 namespace povray_test {
 namespace {
 
-void ExpectRenderedAsRead(const std::vector<std::string>& texts, Keyword keyword)
+// colors.inc, as scenes that name colours include it; the reader finds the
+// same file through POV-Ray's own configuration.
+const std::string kIncludeColours = "#include \"colors.inc\"\n";
+
+void ExpectRenderedAsRead(const std::vector<std::string>& texts, Keyword keyword, const std::string& scenePrefix = "")
 {
     std::vector<Surface> surfaces;
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
-        const logic::ColourReading r = logic::ReadColour(text);
+        const logic::ColourReading r = logic::ReadColourWithInclude(text);
         EXPECT_EQ(r.srgb, keyword == Keyword::Srgb);
         surfaces.push_back({logic::FractionToChannel(r.red).value_or(-1),
                             logic::FractionToChannel(r.green).value_or(-1),
@@ -33,7 +37,7 @@ void ExpectRenderedAsRead(const std::vector<std::string>& texts, Keyword keyword
     }
     // An srgb colour shows its channels in the image a user renders (sRGB);
     // an rgb one in the linear file.
-    const Output output {.linear = keyword == Keyword::Rgb};
+    const Output output {.linear = keyword == Keyword::Rgb, .beforeGlobalSettings = scenePrefix};
     const Rendering rendering = RenderPatches(texts, kBackdrop, output);
     ASSERT_TRUE(RenderedCleanly(rendering, texts.size()));
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -85,6 +89,46 @@ TEST(ColourReader, SrgbTextsRenderAsRead)
             "srgbft <0.2, 0.4, 0.6, 0.2, 0.4>",
         },
         Keyword::Srgb);
+}
+
+// Names as colors.inc declares them: plain colours, and names made of another
+// name times a number (the greys are White times a fraction).
+TEST(ColourReader, ColorsIncNamesRenderAsRead)
+{
+    if (!logic::FindColorsInc())
+        GTEST_SKIP() << "POV-Ray's colors.inc is not installed";
+    ExpectRenderedAsRead(
+        {
+            "color SkyBlue",
+            "Scarlet",
+            "color Gray50",
+            "colour Gray25",
+            "color Gray95",
+            "color Orange",
+            "color MediumForestGreen",
+            "color Gold filter 0.4",
+        },
+        Keyword::Rgb, kIncludeColours);
+}
+
+// Whatever POV-Ray 3.7 refuses to parse is no colour to the reader either.
+TEST(ColourReader, TextsPovRayRefusesAreNotReadAsColours)
+{
+    const std::vector<std::string> texts = {
+        "color rgb 0,5",  // a decimal comma
+        "color red 1 rgb <1, 0, 0>",  // a keyword after an item
+        "color rgb <1, 0, 0",  // an open vector
+        "color rgbf",  // a keyword without its number
+        "color NoSuchColour",  // a name colors.inc does not declare
+        "color rgb <1, 0, 0> <0, 1, 0>",  // two vectors
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const Rendering rendering = RenderPatches({text}, kBackdrop, Output {.beforeGlobalSettings = kIncludeColours});
+        EXPECT_TRUE(rendering.status != 0 || !Complaints(rendering.output).empty()) << "POV-Ray took it:\n"
+                                                                                    << rendering.output;
+        EXPECT_THROW((void)logic::ReadColourWithInclude(text), logic::ColourReadError);
+    }
 }
 
 }  // namespace
