@@ -206,7 +206,8 @@ while IFS='|' read -r how text want; do
     close_box "$how: '$text'"
     got=$(clipboard)
     [ "$got" = "$text" ] || fail "$how: '$text' unread left '$got' on the clipboard"
-    got=$(copied "$text")
+    offer '(before the copy)'
+    got=$(copied '(before the copy)')
     [ "$got" = "$want" ] || fail "$how: after '$text' was not read, Copy gives '$got', want '$want'"
 done <<'EOF_ROWS'
 swatch|hello|before
