@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Colours read into the real program and dragged out of it in a real Wayland
 # session (run through scripts/with-sway -pointer POINTER), natively: the
-# clipboard's colour (wl-copy) through the swatch's menu (V), copied and read
+# clipboard's colour (wl-copy) through the swatch's menu, copied and read
 # back with wl-paste; drops of text and of application/x-color alone onto the
 # swatch from a second native Qt program (colour_peer), dragged with the
 # virtual pointer; drags from the swatch into that program's line edit and
@@ -92,7 +92,11 @@ before=$(grim -g "$area" -t ppm - | md5sum)
 "$pointer" move $((X + swatch_x)) $((Y + swatch_y)) wait 100 click right
 menu_open() { [ "$(grim -g "$area" -t ppm - | md5sum)" != "$before" ]; }
 if await menu_open; then
-    wtype v
+    # Its one entry, under the click point. (Its letter through wtype is not
+    # reliable: the session holds no keyboard, so wtype's is the seat's first
+    # and Qt may bind it only after the key; when it goes, Qt sees the
+    # keyboard leave and closes the menu.)
+    "$pointer" move $((X + swatch_x + 60)) $((Y + swatch_y + 11)) wait 200 click
     got=$(copied 'pigment { color rgb<0.8, 0.4, 0.2> }')
     [ "$got" = 'color rgb<0.8, 0.4, 0.2>' ] || fail "clipboard read and copied gives '$got', want 'color rgb<0.8, 0.4, 0.2>'"
 else
