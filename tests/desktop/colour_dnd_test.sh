@@ -124,17 +124,14 @@ close_box() {
     await gone box || fail "$what: OK did not close the error box"
 }
 
-# Drags from screen point X0 Y0 to X1 Y1 in steps, as a hand moves.
+# Drags from screen point X0 Y0 to X1 Y1 in steps, as a hand moves (one
+# xdotool: a process for each step is slow on a loaded machine).
 drag() {
-    xdotool mousemove "$1" "$2" mousedown 1
-    sleep 0.2
-    local i
+    local steps=() i
     for i in $(seq 20); do
-        xdotool mousemove $(($1 + ($3 - $1) * i / 20)) $(($2 + ($4 - $2) * i / 20))
-        sleep 0.03
+        steps+=(mousemove $(($1 + ($3 - $1) * i / 20)) $(($2 + ($4 - $2) * i / 20)) sleep 0.03)
     done
-    sleep 0.2
-    xdotool mouseup 1
+    xdotool mousemove "$1" "$2" mousedown 1 sleep 0.2 "${steps[@]}" sleep 0.2 mouseup 1
 }
 # Starts colour_peer with ARGS... at the top left; waits for its window.
 start_peer() {
