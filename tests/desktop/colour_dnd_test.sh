@@ -76,7 +76,8 @@ start() {
     xdotool windowmove "$wid" 700 40
     placed() { eval "$(xdotool getwindowgeometry --shell "$wid")"; [ "$X,$Y" = 700,40 ]; }
     await placed || { echo "FAIL: the window did not move"; exit 1; }
-    # A click before the program has settled is lost: Copy until it copies.
+    # Ready once Copy gives the starting expression (a click while the
+    # program is still starting may be lost: up to three).
     local try
     for try in 1 2 3; do
         offer '(before the first copy)'

@@ -9,6 +9,10 @@
 # Qt's Wayland plugin sends application/x-color as the colour's "#rrggbb"
 # name rather than four 16-bit values (the receiving Qt warns "Qt: Invalid
 # color format" and reads the name), so the colours here have 8-bit channels.
+# Not under XWayland: there, in this sway (1.7, wlroots 0.15), drags between
+# X11 programs stop ending after the first one or two of a session (the
+# source never hears of the drop; cause not pinned down). tests/desktop
+# covers X11.
 # Usage: colour_dnd_test.sh PROGRAM POINTER PICKER_POINTS COLOUR_PEER
 set -euo pipefail
 . "$(dirname "$0")/press.sh"
