@@ -1,6 +1,9 @@
 #include "toolkit/ContextMenu.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QList>
 #include <QMenu>
@@ -19,9 +22,27 @@ public:
     {
         control->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(control, &QWidget::customContextMenuRequested, this, &Entries::popup);
+        control->installEventFilter(this);
     }
 
     QList<QPointer<QAction>> added;
+
+protected:
+    // Shift+F10 asks for the menu as the menu key does, where Qt leaves it to
+    // the menu key alone: at the caret of a line edit, else mid-control.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != control_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::ShiftModifier)
+            return false;
+        const QRect caret = control_->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QPoint at = caret.isValid() ? caret.center() : control_->rect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, control_->mapToGlobal(at), key->modifiers());
+        QCoreApplication::sendEvent(control_, &menu);
+        return true;
+    }
 
 private:
     void popup(QPoint at)

@@ -3,8 +3,9 @@
 // control offers itself: a line edit keeps its standard edit menu and gets the
 // entries after a separator; a control without a menu of its own (a push
 // button) gets a menu of the entries alone. The menu opens on the right click
-// or the menu key, like Qt's own, and an entry's "&" letter chooses it from the
-// keyboard. The entries stay the caller's: the menu only shows them.
+// or the menu key, like Qt's own, and on Shift+F10 as in other desktop
+// programs; an entry's "&" letter chooses it from the keyboard. The entries
+// stay the caller's: the menu only shows them.
 
 class QAction;
 class QWidget;

@@ -4,7 +4,7 @@
 # clipboard (xclip) and a second real Qt program (colour_peer) on the other
 # end of each drag (XDND):
 # - the clipboard's colour through the swatch's and Copy's menus (V), and the
-#   expression field's own after a Ctrl+V of a scene line (menu key, E):
+#   expression field's own after a Ctrl+V of a scene line (the menu key or Shift+F10, E):
 #   Copy then copies the colour's expression;
 # - an unreadable clipboard or field opens the error box (a second window with
 #   the caption), which OK closes, and the window and the clipboard stay as
@@ -29,8 +29,7 @@ trap cleanup EXIT
 
 eval "$("$points" 0 2>/dev/null)"
 swatch_x=$((swatch_x + swatch_w / 2)) swatch_y=$((swatch_y + swatch_h / 2))
-# The expression field's centre: its place is fixed in ui/Unit1.cpp.
-field_x=324 field_y=162
+field_x=$expression_x field_y=$expression_y
 
 # Polls COMMAND... every 0.1 s until it succeeds, for at most 5 s.
 await() {
@@ -96,15 +95,30 @@ offer() {
 }
 
 click() { xdotool mousemove $((X + $1)) $((Y + $2)) click "${3:-1}"; }
-# Opens the menu (right click at a client point, or the menu key), chooses the
-# entry of KEY and waits for the menu to close.
+# Opens the menu (right click at a client point, or the keyboard's KEYS for
+# it), chooses the entry of KEY and waits for the menu to close.
 choose() {
     local key=$1
     shift
-    if [ "$1" = keyboard ]; then xdotool key Menu; else click "$1" "$2" 3; fi
+    if [ "$1" = keyboard ]; then xdotool key "$2"; else click "$1" "$2" 3; fi
     await shows menu || { fail "no menu opened for '$key'"; return; }
     xdotool key "$key"
     await gone menu || fail "the menu stayed open after '$key'"
+}
+# Reads the clipboard's colour: through the swatch's or Copy's menu (V), or
+# pasted into the expression field and read through its menu (E), opened by
+# the menu key or Shift+F10.
+read_by() {
+    case $1 in
+    swatch) choose v "$swatch_x" "$swatch_y" ;;
+    copy) choose v "$copy_x" "$copy_y" ;;
+    field-menu-key | field-shift-f10)
+        click "$field_x" "$field_y"
+        xdotool key ctrl+a ctrl+v
+        if [ "$1" = field-menu-key ]; then choose e keyboard Menu; else choose e keyboard shift+F10; fi
+        ;;
+    *) fail "no way in called '$1'" ;;
+    esac
 }
 # What Copy puts on the clipboard, which holds WAS before: waits for it to
 # change (a copy that never comes leaves WAS).
@@ -152,21 +166,14 @@ start
 # how | what the clipboard holds (the field gets it by Ctrl+V) | Copy then gives
 while IFS='|' read -r how text want; do
     offer "$text"
-    case $how in
-    swatch) choose v "$swatch_x" "$swatch_y" ;;
-    copy) choose v "$copy_x" "$copy_y" ;;
-    field)
-        click "$field_x" "$field_y"
-        xdotool key ctrl+a ctrl+v
-        choose e keyboard
-        ;;
-    esac
+    read_by "$how"
     got=$(copied "$text")
     [ "$got" = "$want" ] || fail "$how: '$text' read and copied gives '$got', want '$want'"
     ! shows box || { fail "$how: an error box for '$text'"; xdotool key Return; }
 done <<'EOF_ROWS'
 swatch|pigment { color rgb<0.8, 0.4, 0.2> }|color rgb<0.8, 0.4, 0.2>
-field|sphere { 0, 1 pigment { color SkyBlue } }|color rgb<0.196078, 0.6, 0.8>
+field-menu-key|sphere { 0, 1 pigment { color rgb <0.2, 0.6, 0.8> } }|color rgb<0.2, 0.6, 0.8>
+field-shift-f10|box { 0, 1 pigment { colour red 0.6 blue 1 } }|color rgb<0.6, 0, 1>
 copy|texture { pigment { colour rgbf <1, 0.4, 0.2, 0.25> } }|color rgbf<1, 0.4, 0.2, 0.25>
 EOF_ROWS
 expression=$got
@@ -192,15 +199,7 @@ stop "$peer_pid"; peer_pid=
 while IFS='|' read -r how text want; do
     [ "$want" != before ] || want=$expression
     offer "$text"
-    case $how in
-    swatch) choose v "$swatch_x" "$swatch_y" ;;
-    copy) choose v "$copy_x" "$copy_y" ;;
-    field)
-        click "$field_x" "$field_y"
-        xdotool key ctrl+a ctrl+v
-        choose e keyboard
-        ;;
-    esac
+    read_by "$how"
     close_box "$how: '$text'"
     got=$(clipboard)
     [ "$got" = "$text" ] || fail "$how: '$text' unread left '$got' on the clipboard"
@@ -210,7 +209,7 @@ while IFS='|' read -r how text want; do
 done <<'EOF_ROWS'
 swatch|hello|before
 copy|0.8, 0.5, 0.1|before
-field|color red 2|color red 2
+field-shift-f10|color red 2|color red 2
 EOF_ROWS
 # The field is left as the user made it; a read puts the expression back.
 offer "$expression"

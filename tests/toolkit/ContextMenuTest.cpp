@@ -78,6 +78,41 @@ TEST_F(ContextMenuTest, ButtonGetsAMenuOfOurEntriesAlone)
     menu->close();
 }
 
+TEST_F(ContextMenuTest, ShiftF10OpensTheMenuOfTheFocusedControlAtItsCaret)
+{
+    tk::AddContextMenuEntry(edit, first);
+    tk::AddContextMenuEntry(button, second);
+    struct Row {
+        const char* label;
+        QWidget* control;
+        Qt::KeyboardModifiers modifiers;
+        QString entry;  // the menu's last entry; empty: no menu
+    };
+    // label, focused control, modifiers with F10, last entry of the menu
+    const Row rows[] = {
+        {"edit, Shift+F10", edit, Qt::ShiftModifier, first->text()},
+        {"button, Shift+F10", button, Qt::ShiftModifier, second->text()},
+        {"edit, F10 alone", edit, Qt::NoModifier, {}},
+        {"edit, Ctrl+Shift+F10", edit, Qt::ControlModifier | Qt::ShiftModifier, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        row.control->setFocus();
+        QTest::keyClick(row.control, Qt::Key_F10, row.modifiers);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_EQ(menu != nullptr, !row.entry.isEmpty());
+        if (menu == nullptr)
+            continue;
+        EXPECT_EQ(Texts(menu).back(), row.entry);
+        // At the caret, as the menu key opens it.
+        if (row.control == edit) {
+            const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            EXPECT_EQ(menu->pos(), edit->mapToGlobal(caret.center()));
+        }
+        menu->close();
+    }
+}
+
 TEST_F(ContextMenuTest, AnEntryIsChosenByItsLetterOrAClickAndTheMenuIsThenGone)
 {
     tk::AddContextMenuEntry(edit, first);
