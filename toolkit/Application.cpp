@@ -194,7 +194,7 @@ void InstallFonts()
     QFont::insertSubstitutions(QString::fromUtf8(kWindowFace), faces);
     // Asked for by a name no font has, Qt sends fontconfig a fallback query
     // per script for that name, and again for the substitute it settles on
-    // (each over every installed font): a twelfth of the start-up. The fonts
+    // (each over every installed font): a seventh of the start-up. The fonts
     // name the first installed substitute directly instead, as a plain Qt
     // program would; the glyphs it lacks still come from Qt's fallback faces.
     for (const QString& face : faces) {
