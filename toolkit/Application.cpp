@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
@@ -174,19 +175,41 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The family the window's fonts name: the window face until InstallFonts().
+QString& NamedFace()
+{
+    static QString face = QString::fromUtf8(kWindowFace);
+    return face;
+}
+
+}  // namespace
+
 void InstallFonts()
 {
-    QFont::insertSubstitutions(QString::fromUtf8(kWindowFace),
-                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
-                                QStringLiteral("IPAGothic"), QStringLiteral("VL PGothic"),
-                                QStringLiteral("TakaoPGothic")});
+    const QStringList faces = {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
+                               QStringLiteral("IPAGothic"), QStringLiteral("VL PGothic"),
+                               QStringLiteral("TakaoPGothic")};
+    QFont::insertSubstitutions(QString::fromUtf8(kWindowFace), faces);
+    // Asked for by a name no font has, Qt sends fontconfig a fallback query
+    // per script for that name, and again for the substitute it settles on
+    // (each over every installed font): a seventh of the start-up. The fonts
+    // name the first installed substitute directly instead, as a plain Qt
+    // program would; the glyphs it lacks still come from Qt's fallback faces.
+    for (const QString& face : faces) {
+        if (QFontDatabase::hasFamily(face)) {
+            NamedFace() = face;
+            return;
+        }
+    }
 }
 
 namespace {
 
 QFont WindowFace(int pixels, QFont::Weight weight)
 {
-    QFont font(QString::fromUtf8(kWindowFace));
+    QFont font(NamedFace());
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
     font.setWeight(weight);

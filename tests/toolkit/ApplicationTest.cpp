@@ -6,10 +6,13 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRawFont>
 #include <QStyle>
+#include <QTextLayout>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -32,7 +35,6 @@ TEST(Fonts, WindowFaceIsRenderedWithIPAPGothic)
     // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.font.family(), QString::fromUtf8(tk::kWindowFace));
         const QFontInfo used(row.font);
         EXPECT_EQ(used.family(), "IPAPGothic");
         EXPECT_EQ(used.pixelSize(), row.pixels);
@@ -41,6 +43,42 @@ TEST(Fonts, WindowFaceIsRenderedWithIPAPGothic)
         for (const char32_t c : {U'む', U'色', U'ー', U'～', U'0'}) {
             EXPECT_TRUE(metrics.inFontUcs4(c)) << static_cast<unsigned>(c);
         }
+    }
+}
+
+// Qt asks fontconfig for fallbacks of every name a font lists that no
+// installed font has, and of the substitute it then settles on.
+TEST(Fonts, RegressionWindowFaceWasAskedForByANameNoFontHas)
+{
+    for (const QFont& font : {tk::WindowFont(), tk::LabelFont()}) {
+        const std::string named = font.family().toStdString();
+        SCOPED_TRACE(named);
+        EXPECT_EQ(font.families().size(), 1);
+        EXPECT_TRUE(QFontDatabase::hasFamily(font.family()));
+        EXPECT_EQ(named, QFontInfo(font).family().toStdString());
+    }
+}
+
+// The face has no Arabic; DejaVu Sans, fontconfig's own on Debian, has.
+TEST(Fonts, GlyphsTheFaceLacksComeFromAFallbackFace)
+{
+    const QString text = QStringLiteral("色\u0628");
+    for (const QFont& font : {tk::WindowFont(), tk::LabelFont()}) {
+        SCOPED_TRACE(font.family().toStdString());
+        ASSERT_FALSE(QRawFont::fromFont(font).supportsCharacter(U'\u0628'));
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QStringList faces;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            faces << run.rawFont().familyName();
+            for (const quint32 glyph : run.glyphIndexes())
+                EXPECT_NE(glyph, 0U) << "a box in " << run.rawFont().familyName().toStdString();
+        }
+        faces.removeDuplicates();
+        ASSERT_EQ(faces.size(), 2) << faces.join(u',').toStdString();
+        EXPECT_TRUE(faces.contains(QStringLiteral("IPAPGothic")));
     }
 }
 
