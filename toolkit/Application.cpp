@@ -173,10 +173,6 @@ private:
     }
 };
 
-}  // namespace
-
-namespace {
-
 // The family the window's fonts name: the window face until InstallFonts().
 QString& NamedFace()
 {
