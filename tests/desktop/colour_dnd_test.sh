@@ -16,6 +16,7 @@
 #   expression and its colour dialog's well the colour.
 # Usage: colour_dnd_test.sh PROGRAM PICKER_POINTS COLOUR_PEER
 set -euo pipefail
+. "$(dirname "$0")/../await.sh"
 program=$1 points=$2 peer=$3
 caption='むにゃこカラーピッカー'
 failures=0
@@ -30,15 +31,6 @@ trap cleanup EXIT
 eval "$("$points" 0 2>/dev/null)"
 swatch_x=$((swatch_x + swatch_w / 2)) swatch_y=$((swatch_y + swatch_h / 2))
 field_x=$expression_x field_y=$expression_y
-
-# Polls COMMAND... every 0.1 s until it succeeds, for at most 5 s.
-await() {
-    for _ in $(seq 50); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # The window, its menus and its boxes all carry the caption: a menu is an
 # override-redirect window, a box says it is a dialog first. (xdotool's search

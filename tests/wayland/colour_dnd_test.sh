@@ -16,6 +16,7 @@
 # Usage: colour_dnd_test.sh PROGRAM POINTER PICKER_POINTS COLOUR_PEER
 set -euo pipefail
 . "$(dirname "$0")/press.sh"
+. "$(dirname "$0")/../await.sh"
 program=$1 pointer=$2 points=$3 peer=$4
 caption='むにゃこカラーピッカー'
 failures=0
@@ -35,13 +36,6 @@ trap cleanup EXIT
 eval "$(QT_QPA_PLATFORM=offscreen "$points" 0 2>/dev/null)"
 swatch_x=$((swatch_x + swatch_w / 2)) swatch_y=$((swatch_y + swatch_h / 2))
 
-await() {
-    for _ in $(seq 50); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 # The client area's top left on the output of process PID's window NAME.
 origin() {
     swaymsg -t get_tree | jq -r --argjson pid "$1" --arg name "$2" \
