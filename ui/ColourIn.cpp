@@ -8,6 +8,7 @@
 #include "toolkit/Edit.h"
 #include "toolkit/Handler.h"
 #include "toolkit/PaintBox.h"
+#include "toolkit/ScrollBar.h"
 #include "ui/Unit1.h"
 
 #include <QAction>
@@ -72,12 +73,11 @@ void TForm1::createColourReading()
                        [this] { TakeColour(logic::ReadColourWithInclude(Edit1->text().toStdString())); });
     });
 
-    // The swatch's colour and, as text, what Copy copies.
+    // The swatch's colour (the sliders always hold the channels; nothing here
+    // may throw inside Qt's drag) and, as text, what Copy copies.
     auto* well = new tk::ColourWell(PaintBox1, [this] {
-        const logic::Channels c = logic::ChannelsFromColour(logic::SwatchColour(
-            logic::ParseInteger(Edit2->text().toStdString()), logic::ParseInteger(Edit3->text().toStdString()),
-            logic::ParseInteger(Edit4->text().toStdString())));
-        return tk::ColourDrag {QColor(c.red, c.green, c.blue), Edit1->text()};
+        return tk::ColourDrag {QColor(ScrollBar1->position(), ScrollBar2->position(), ScrollBar3->position()),
+                               Edit1->text()};
     });
     connect(well, &tk::ColourWell::dropped, this, [this](const tk::ColourOffer& offer) {
         tk::RunHandler("ColourDropped", [this, &offer] { TakeColour(ReadOffer(offer)); });
