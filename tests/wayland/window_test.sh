@@ -152,8 +152,20 @@ for row in "ja_JP.UTF-8 色を選択 — $caption" "C Select Color — $caption"
     read -r lang title <<<"$row"
     park
     start wayland "$lang"
-    click "$choose_x" "$choose_y"
-    if await "$title"; then
+    # On a loaded machine a click can come before the window has taken in the
+    # pointer and be lost; a click on a window the dialog already blocks does
+    # nothing.
+    shown=
+    for _ in 1 2 3; do
+        await "$caption" || break
+        click "$choose_x" "$choose_y"
+        if await "$title"; then
+            shown=1
+            break
+        fi
+        park
+    done
+    if [ -n "$shown" ]; then
         swaymsg "[con_id=$(fact .id)] kill" >/dev/null
     else
         fail "LANG=$lang: no colour dialog titled '$title'"
