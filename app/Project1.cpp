@@ -9,6 +9,7 @@
 #include "platform/WaylandStartup.h"
 #include "platform/WindowLoss.h"
 #include "toolkit/Application.h"
+#include "toolkit/Copy.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -31,7 +32,8 @@ int main(int argc, char* argv[])
     ui::TForm1 form;
     ui::Form1 = &form;
     form.show();
-    platform::PrepareClipboardKeeper();
+    tk::InstallCopyRoute(application);
+    tk::MarkCopies(platform::PrepareClipboardKeeper());
     const int status = QApplication::exec();
     ui::Form1 = nullptr;
     platform::KeepClipboardAfterExit();

@@ -1,5 +1,7 @@
 #include "platform/ClipboardKeeper.h"
 
+#include "platform/DesktopSession.h"
+
 #include "keeper/HandOver.h"
 #include "keeper/Launch.h"
 #include "keeper/OwnerType.h"
@@ -45,35 +47,11 @@ WaylandHandOver& Wayland()
     return state;
 }
 
-bool OnWayland() { return QGuiApplication::platformName() == QLatin1StringView("wayland"); }
+bool OnWayland() { return CurrentDisplaySystem() == DisplaySystem::kWayland; }
 
-bool UnderXWayland()
-{
-    return QGuiApplication::platformName() == QLatin1StringView("xcb") &&
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
+bool UnderXWayland() { return CurrentDisplaySystem() == DisplaySystem::kXWayland; }
 
 std::string ProgramDirectory() { return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(); }
-
-// Whatever way the text was copied (the Copy button, a field's Ctrl+C or
-// its menu), the copy is offered again at once with the owner type added.
-// Qt announces its own copy before the copy returns, so the new offer goes
-// out with the copy's own input serial (Wayland) or time stamp (X11) and
-// cannot replace a newer copy of another program.
-void MarkCopy()
-{
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    const QString& type = Wayland().ownerType;
-    if (!clipboard->ownsClipboard())
-        return;
-    const QMimeData* copied = clipboard->mimeData();
-    if (!copied || !copied->hasText() || copied->hasFormat(type))
-        return;
-    auto* marked = new QMimeData;
-    marked->setText(copied->text());
-    marked->setData(type, QByteArray());
-    clipboard->setMimeData(marked);
-}
 
 // Starts the Wayland keeper and runs the event loop until it has said it
 // owns the selection, or given up, or kHandOverTimeoutMs have passed.
@@ -151,18 +129,18 @@ void LeaveQtNothingToOffer(xcb_connection_t* connection, bool handedOver)
 
 }  // namespace
 
-void PrepareClipboardKeeper()
+QString PrepareClipboardKeeper()
 {
     if (!qGuiApp || !(OnWayland() || UnderXWayland()))
-        return;
+        return {};
     const std::optional<std::string> type = keeper::NewOwnerType();
     if (!type)
-        return;
+        return {};
     Wayland().ownerType = QString::fromStdString(*type);
-    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, qGuiApp, &MarkCopy);
     // The keeper looks only at the offer's types, but a paste or, under
     // XWayland, the compositor's own request for them may come meanwhile.
     QObject::connect(qGuiApp, &QGuiApplication::lastWindowClosed, qGuiApp, &HandOverOnWayland);
+    return Wayland().ownerType;
 }
 
 void KeepClipboardAfterExit()

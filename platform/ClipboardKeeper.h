@@ -1,19 +1,23 @@
 #pragma once
 // Keeps the copied text on the clipboard after the program has ended.
 
+#include <QString>
+
 namespace platform {
 
 // Call once, before the event loop runs. In a Wayland session (natively or
-// under XWayland) every copy this program makes then also offers a private
-// type with a number drawn for this run (keeper/OwnerType.h), and when the
-// last window has closed, while the event loop still answers, the copied
-// text is handed through a pipe to povcolor-wayland-keeper. That helper
-// serves it on the compositor's data-control protocol (sway, Hyprland, river,
-// KWin) until another program copies, and only takes it while the selection
-// still offers that type. Where the compositor has no data-control (GNOME's
-// mutter keeps the last selection itself, weston keeps nothing) it gives up
-// at once. Elsewhere nothing is done.
-void PrepareClipboardKeeper();
+// under XWayland) it draws a private type with a number for this run
+// (keeper/OwnerType.h) and returns it: every copy the program makes must
+// offer it from its first offer on (tk::MarkCopies), since a compositor may
+// refuse a second offer for the same input. When the last window has closed,
+// while the event loop still answers, the copied text is handed through a
+// pipe to povcolor-wayland-keeper. That helper serves it on the compositor's
+// data-control protocol (sway, Hyprland, river, KWin) until another program
+// copies, and only takes it while the selection still offers that type.
+// Where the compositor has no data-control (GNOME's mutter keeps the last
+// selection itself, weston keeps nothing) it gives up at once. Elsewhere
+// nothing is done, and the type is empty.
+QString PrepareClipboardKeeper();
 
 // Call once, after the event loop has returned and while the application
 // object still exists. On X11 the clipboard is served by the program that

@@ -126,7 +126,7 @@ void ColorDialog::pickThroughPortal()
     });
     connect(pickButton_, &QPushButton::clicked, this, [this] {
         pickButton_->setEnabled(false);
-        const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+        const bool x11 = platform::IsX11Client(platform::CurrentDisplaySystem());
         portal_->pick(x11 ? QStringLiteral("x11:%1").arg(dialog_->winId(), 0, 16) : QString());
     });
     connect(portal_, &platform::ScreenColorPortal::picked, dialog_, &QColorDialog::setCurrentColor);
@@ -143,7 +143,7 @@ std::optional<QColor> ColorDialog::execute()
         // Qt's own dialog looks and behaves the same on every desktop.
         dialog_->setOption(QColorDialog::DontUseNativeDialog);
         dialog_->setModal(true);
-        if (platform::IsWaylandSession(platform::SessionFacts::current())) {
+        if (platform::IsWaylandSession(platform::CurrentDisplaySystem())) {
             pickThroughPortal();
         }
     }

@@ -1,5 +1,7 @@
 #include "toolkit/Edit.h"
 
+#include "toolkit/Copy.h"
+
 #include <QClipboard>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -178,6 +180,10 @@ void Edit::setText(const QString& text)
     QLineEdit::setText(text);
     assigning_ = false;
 }
+
+void Edit::copy() { CopySelection(this); }
+
+void Edit::cut() { CutSelection(this); }
 
 template <class EditText> void Edit::visit(EditText edit)
 {

@@ -19,6 +19,8 @@
 //   zero width space, U+202E right-to-left override, U+FEFF) are dropped the
 //   same way; without it they go in, as every other character does.
 // - setInputMethodOff(): typed keys arrive as plain characters (no Japanese IME).
+// - copy(), cut(): as QLineEdit's, through the program's one way onto the
+//   clipboard (toolkit/Copy.h).
 
 #include <QLineEdit>
 
@@ -36,6 +38,9 @@ public:
 
     // Assigns the text; emits changed() at once when it differs. Never cut.
     void setText(const QString& text);
+
+    void copy();
+    void cut();
 
     // Answers the input method's questions; ImEnabled is false once it is off.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;

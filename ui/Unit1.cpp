@@ -6,6 +6,7 @@
 #include "toolkit/Bevel.h"
 #include "toolkit/ColorDialog.h"
 #include "toolkit/ContextMenu.h"
+#include "toolkit/Copy.h"
 #include "toolkit/Edit.h"
 #include "toolkit/FocusWatcher.h"
 #include "toolkit/Handler.h"
@@ -15,7 +16,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -426,7 +426,7 @@ void TForm1::RebuildExpression()
 // application's clipboard, kept after exit like anything the program owns.
 void TForm1::CopySrgb(QObject*)
 {
-    QGuiApplication::clipboard()->setText(Q(logic::SrgbExpressionText(CurrentInputs())));
+    tk::CopyText(Q(logic::SrgbExpressionText(CurrentInputs())));
 }
 
 }  // namespace ui

@@ -1,4 +1,5 @@
 #include "toolkit/Application.h"
+#include "toolkit/Copy.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -14,5 +15,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("toolkit tests"));
     tk::InstallFonts();
     tk::InstallToolkit(app);
+    tk::InstallCopyRoute(app);
     return RUN_ALL_TESTS();
 }

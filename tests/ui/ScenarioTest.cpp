@@ -5,6 +5,7 @@
 #include "User.h"
 
 #include "logic/Conversions.h"
+#include "toolkit/Copy.h"
 #include "toolkit/Edit.h"
 #include "toolkit/PaintBox.h"
 #include "toolkit/ScrollBar.h"
@@ -16,8 +17,10 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -389,6 +392,48 @@ TEST_F(Picker, QuitClosesTheWindowWithoutAQuestion)
     user->click(form->Button3);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();
+}
+
+// --- what the window offers the clipboard ---------------------------------------------
+
+// A Wayland compositor ties a selection to the input that asked for it; GNOME's
+// mutter ignores a second offer for the same input, and lost the copy when the
+// mark was added by offering the copy again.
+TEST_F(Picker, RegressionCopyWasOfferedTwiceAndGnomeKeptNeitherOffer)
+{
+    const QString mark = QStringLiteral("application/x-picker-test-mark");
+    tk::MarkCopies(mark);
+    struct Way {
+        const char* name;
+        std::function<void(User&, TForm1&)> copy;
+        const char* copied;
+    };
+    // way, what the user does, what the clipboard then holds
+    // clang-format off
+    const Way ways[] = {
+        {"Copy", [](User& u, TForm1&) { u.copy(); }, "color rgb<0, 0, 0>"},
+        {"sRGB copy from Copy's menu", [](User& u, TForm1& f) { u.copySrgb(f.Button2); }, "color srgb<0, 0, 0>"},
+        {"sRGB copy from the field's menu, clicked",
+         [](User& u, TForm1& f) { u.copySrgb(f.Edit1, User::Choose::ByClick); }, "color srgb<0, 0, 0>"},
+        {"Ctrl+C in the expression field",
+         [](User& u, TForm1& f) { u.click(f.Edit1); u.selectAll(); u.key(Qt::Key_C, Qt::ControlModifier); },
+         "color rgb<0, 0, 0>"},
+        {"Ctrl+X in a number field",
+         [](User& u, TForm1& f) { u.retype(f.Edit2, "12"); u.selectAll(); u.key(Qt::Key_X, Qt::ControlModifier); },
+         "12"},
+    };
+    // clang-format on
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        open();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        const QSignalSpy offers(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+        way.copy(*user, *form);
+        EXPECT_EQ(offers.count(), 1);
+        EXPECT_EQ(User::clipboard(), way.copied);
+        EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(mark));
+    }
+    tk::MarkCopies(QString());
 }
 
 // --- sRGB copy ----------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // Widget tests run in one QApplication set up as the program sets itself up.
 #include "toolkit/Application.h"
+#include "toolkit/Copy.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -13,5 +14,6 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     tk::InstallFonts();
     tk::InstallToolkit(application);
+    tk::InstallCopyRoute(application);
     return RUN_ALL_TESTS();
 }
