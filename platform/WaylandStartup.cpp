@@ -1,11 +1,12 @@
 #include "platform/WaylandStartup.h"
 
+#include "platform/DesktopSession.h"
+
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <wayland-client.h>
 
 namespace platform {
@@ -45,10 +46,8 @@ void PrepareWayland()
 {
     // Only where Qt will connect to a Wayland compositor: without
     // WAYLAND_DISPLAY libwayland would complain on stderr.
-    const char* display = std::getenv("WAYLAND_DISPLAY");
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (display == nullptr || *display == '\0' ||
-        (platform != nullptr && std::string_view(platform).find("wayland") == std::string_view::npos)) {
+    const SessionFacts facts = SessionFacts::requested();
+    if (facts.waylandDisplay.isEmpty() || DisplaySystemOf(facts) != DisplaySystem::kWayland) {
         return;
     }
     if (IsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION") || IsSet("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION") ||
@@ -57,12 +56,21 @@ void PrepareWayland()
     }
     if (CompositorDrawsTitleBars()) {
         setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 0);
+        return;
+    }
+    // Left to draw its own, Qt draws maximise and minimise buttons and resize
+    // edges on the fixed-size window, declares a size without its title bar,
+    // and loads the GL driver to ask whether it may. Through XWayland the
+    // compositor draws the title bar the window asks for. Only where Qt chose
+    // Wayland by itself and XWayland is there; Wayland stays the fallback.
+    if (!IsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        setenv("QT_QPA_PLATFORM", "xcb;wayland", 0);
     }
 }
 
 void EndBeforeWaylandTeardown(int status)
 {
-    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    if (CurrentDisplaySystem() == DisplaySystem::kWayland) {
         std::fflush(nullptr);
         std::_Exit(status);
     }

@@ -10,8 +10,13 @@ namespace platform {
 // resident and twice the time to the first frame. Where the compositor draws
 // title bars itself (it offers xdg-decoration: sway and other wlroots
 // compositors, KDE), Qt's own would never show, so Qt is told not to ask.
-// Elsewhere (GNOME, weston) Qt needs the answer to draw the title bar, and
-// nothing changes. A choice the user made in Qt's Wayland variables is kept.
+// Where the compositor leaves title bars to its clients (GNOME's mutter,
+// weston), Qt's own has maximise and minimise buttons and resize edges on the
+// fixed-size window and declares a size that leaves the title bar out: where
+// Qt would choose Wayland by itself (QT_QPA_PLATFORM unset) and XWayland is
+// there (DISPLAY), Qt is told to take XWayland first ("xcb;wayland"), where
+// the compositor draws the title bar the window asks for. A choice the user
+// made in QT_QPA_PLATFORM or Qt's Wayland variables is kept.
 void PrepareWayland();
 
 // Qt 6.4's Wayland plugin now and then deadlocks while it disconnects at exit
