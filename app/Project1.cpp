@@ -4,6 +4,7 @@
 // display.
 
 #include "platform/ClipboardKeeper.h"
+#include "platform/DesktopSession.h"
 #include "platform/DisplayOpening.h"
 #include "platform/QtTranslations.h"
 #include "platform/WaylandStartup.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[])
     form.show();
     tk::InstallCopyRoute(application);
     tk::MarkCopies(platform::PrepareClipboardKeeper());
+    tk::AwaitKeyboardForCopies(platform::CurrentDisplaySystem() == platform::DisplaySystem::kWayland);
     const int status = QApplication::exec();
     ui::Form1 = nullptr;
     platform::KeepClipboardAfterExit();

@@ -10,14 +10,66 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <QWindow>
+
+#include <memory>
 
 namespace tk {
 namespace {
 
-QString& Mark()
+struct Rules {
+    QString mark;
+    bool awaitKeyboard = false;
+};
+
+Rules& Current()
 {
-    static QString type;
-    return type;
+    static Rules rules;
+    return rules;
+}
+
+// The copy waiting for the keyboard, and what ends the wait.
+struct Waiting {
+    std::unique_ptr<QMimeData> offer;
+    QMetaObject::Connection focus;
+    QPointer<QTimer> deadline;
+};
+
+Waiting& Pending()
+{
+    static Waiting waiting;
+    return waiting;
+}
+
+void Offer(QMimeData* offer) { QGuiApplication::clipboard()->setMimeData(offer, QClipboard::Clipboard); }
+
+void OfferWaiting()
+{
+    Waiting& waiting = Pending();
+    QObject::disconnect(waiting.focus);
+    if (waiting.deadline != nullptr)
+        waiting.deadline->stop();
+    if (waiting.offer != nullptr)
+        Offer(waiting.offer.release());
+}
+
+void AwaitKeyboard(QMimeData* offer)
+{
+    Waiting& waiting = Pending();
+    waiting.offer.reset(offer);
+    if (waiting.deadline == nullptr) {
+        waiting.deadline = new QTimer(qApp);
+        waiting.deadline->setSingleShot(true);
+        QObject::connect(waiting.deadline, &QTimer::timeout, qApp, &OfferWaiting);
+    }
+    if (!waiting.focus) {
+        waiting.focus = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* window) {
+            if (window != nullptr)
+                OfferWaiting();
+        });
+    }
+    waiting.deadline->start(kKeyboardWaitMs);
 }
 
 // The line edit a key event for watched goes to: a spin box hands its keys to
@@ -89,9 +141,16 @@ void CopyText(const QString& text)
 {
     auto* offer = new QMimeData;
     offer->setText(text);
-    if (!Mark().isEmpty())
-        offer->setData(Mark(), QByteArray());
-    QGuiApplication::clipboard()->setMimeData(offer, QClipboard::Clipboard);
+    if (!Current().mark.isEmpty())
+        offer->setData(Current().mark, QByteArray());
+    if (Current().awaitKeyboard && QGuiApplication::focusWindow() == nullptr) {
+        AwaitKeyboard(offer);
+        return;
+    }
+    // A copy waiting for the keyboard is older than this one.
+    Pending().offer.reset();
+    OfferWaiting();
+    Offer(offer);
 }
 
 void CopySelection(QLineEdit* edit)
@@ -110,6 +169,13 @@ void CutSelection(QLineEdit* edit)
 
 void InstallCopyRoute(QApplication& app) { app.installEventFilter(new Route(&app)); }
 
-void MarkCopies(const QString& type) { Mark() = type; }
+void MarkCopies(const QString& type) { Current().mark = type; }
+
+void AwaitKeyboardForCopies(bool on)
+{
+    Current().awaitKeyboard = on;
+    if (!on)
+        OfferWaiting();
+}
 
 }  // namespace tk

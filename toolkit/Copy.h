@@ -17,6 +17,14 @@
 //   Ctrl+C, Ctrl+Insert, Ctrl+X, Shift+Delete) and by its right-click menu.
 // - MarkCopies(type): adds type to every copy from then on; an empty type
 //   adds none (the default).
+// - AwaitKeyboardForCopies(true): a copy asked for while no window of the
+//   program has the keyboard is offered once one has it again, or after
+//   kKeyboardWaitMs; a later copy asked for meanwhile replaces it. KWin and
+//   mutter take a selection only from the client with the keyboard, and a
+//   menu entry chosen by key runs just after its menu has closed, before the
+//   compositor has handed the keyboard back to the window (natively on
+//   Wayland: the copy was lost). Off by default: on X11 a window may never be
+//   given the keyboard (no window manager), and the copy must not wait there.
 
 class QApplication;
 class QLineEdit;
@@ -29,5 +37,8 @@ void CopySelection(QLineEdit* edit);
 void CutSelection(QLineEdit* edit);
 void InstallCopyRoute(QApplication& app);
 void MarkCopies(const QString& type);
+void AwaitKeyboardForCopies(bool on);
+
+inline constexpr int kKeyboardWaitMs = 500;
 
 }  // namespace tk

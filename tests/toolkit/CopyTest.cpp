@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -168,6 +170,55 @@ TEST_F(CopyTest, NothingIsOfferedWithoutASelectionFromAPasswordOrByACutOfAReadOn
         if (std::string(c.name) != "password")
             EXPECT_EQ(edit->text(), QString::fromLatin1(c.left));
     }
+}
+
+// Natively on Wayland a menu entry chosen by key runs before the compositor
+// has given the window the keyboard back, and KWin drops a selection set then.
+// Qt's offscreen platform leaves no window with the keyboard after a popup,
+// as a Wayland compositor does until it gives it back.
+TEST_F(CopyTest, RegressionCopyChosenByKeyFromAMenuWasSetBeforeTheWindowHadTheKeyboardBack)
+{
+    tk::AwaitKeyboardForCopies(true);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    const QSignalSpy offers(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+    // Chooses a menu entry by its letter; the entry copies text.
+    const auto chooseByKey = [this](const QString& text) {
+        QMenu menu(&window);
+        QObject::connect(menu.addAction(QStringLiteral("&Sample")), &QAction::triggered, &menu, [text] { tk::CopyText(text); });
+        menu.popup(window.mapToGlobal(QPoint(20, 20)));
+        // The menu has the keyboard, as a Wayland popup has it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == menu.windowHandle(); }));
+        // As the platform delivers a key to the menu that has the keyboard.
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+        QApplication::sendEvent(&menu, &letter);
+        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    };
+
+    // With the keyboard at a window, at once.
+    ASSERT_NE(QGuiApplication::focusWindow(), nullptr);
+    tk::CopyText(QStringLiteral("at once"));
+    EXPECT_EQ(offers.count(), 1);
+
+    // Chosen by key: once a window has the keyboard again.
+    chooseByKey(QStringLiteral("chosen"));
+    EXPECT_EQ(QGuiApplication::focusWindow(), nullptr);
+    EXPECT_EQ(offers.count(), 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("at once"));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offers.count() == 2; }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("chosen"));
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(QString::fromLatin1(kMark)));
+
+    // Never given back: after the wait, all the same.
+    QElapsedTimer waited;
+    waited.start();
+    chooseByKey(QStringLiteral("third"));
+    EXPECT_EQ(offers.count(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return offers.count() == 3; }, 5 * tk::kKeyboardWaitMs));
+    EXPECT_GE(waited.elapsed(), tk::kKeyboardWaitMs - 50);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("third"));
+    tk::AwaitKeyboardForCopies(false);
+    window.activateWindow();
 }
 
 }  // namespace
