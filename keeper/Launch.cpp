@@ -23,6 +23,19 @@ namespace {
 // Room in the pipe for the longest text a keeper takes, and to spare.
 constexpr std::size_t kPipeBytes = 256 * 1024;
 
+// Makes room for bytes in the pipe, asking for more only when the pipe has too
+// little: a user past the kernel's soft limit on pipe memory may not enlarge
+// one (EPERM), and gets pipes of a single page.
+bool MakeRoom(int fd, std::size_t bytes)
+{
+    if (bytes > kPipeBytes / 2)
+        return false;
+    const int capacity = fcntl(fd, F_GETPIPE_SZ);
+    if (capacity >= 0 && bytes <= static_cast<std::size_t>(capacity))
+        return true;
+    return fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kPipeBytes)) >= 0;
+}
+
 bool IsExecutableFile(const std::string& path)
 {
     struct stat status {};
@@ -85,8 +98,8 @@ std::optional<Started> Start(const std::string& path, const std::vector<std::str
     // The whole text is in the pipe before the keeper exists, so no write can
     // block on it or meet a reader that has gone. The longest text the
     // program holds needs more than a pipe's usual 64 KiB.
-    if (text.size() > kPipeBytes / 2 || fcntl(textWrite.get(), F_SETPIPE_SZ, static_cast<int>(kPipeBytes)) < 0 ||
-        fcntl(textWrite.get(), F_SETFL, O_NONBLOCK) != 0 || !WriteAll(textWrite.get(), text))
+    if (!MakeRoom(textWrite.get(), text.size()) || fcntl(textWrite.get(), F_SETFL, O_NONBLOCK) != 0 ||
+        !WriteAll(textWrite.get(), text))
         return std::nullopt;
     textWrite.Reset();
 

@@ -30,8 +30,12 @@ struct Started {
 
 // Starts `path` with `arguments` in a session of its own (closing the
 // terminal the program came from does not end it), stdin the text and stderr
-// /dev/null; nothing if it could not. The keepers close whatever else they
-// inherit themselves.
+// /dev/null; nothing if it could not. The text must fit in the pipe before
+// the keeper runs: the pipe is enlarged (to 256 KiB, for texts up to 128 KiB)
+// only when the text needs it, so a short text is kept even where the user
+// may not enlarge a pipe, and where the pipe is down to a single page (a user
+// past the kernel's soft limit on pipe memory) texts up to that page still go.
+// The keepers close whatever else they inherit themselves.
 std::optional<Started> Start(const std::string& path, const std::vector<std::string>& arguments, std::string_view text);
 
 // Reads the keeper's word once `ready` is readable: true for "owned". A
