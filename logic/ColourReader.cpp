@@ -4,11 +4,15 @@
 #include "logic/Conversions.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace logic {
 
@@ -44,11 +48,43 @@ std::string_view Message(Kind kind)
     return "";
 }
 
-std::string WholeMessage(Kind kind, const std::string& snippet)
+// The text with its control characters shown, so that the message is one
+// piece of text a box shows whole (a NUL would end it): C0 and DEL as their
+// control pictures (U+2400..U+2421), C1 as U+FFFD.
+std::string Visible(std::string_view text)
 {
-    if (snippet.empty())
-        return std::string(Message(kind));
-    return "'" + snippet + "' " + std::string(Message(kind));
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            const unsigned picture = c == 0x7F ? 0x2421u : 0x2400u + c;
+            shown += static_cast<char>(0xE0u | (picture >> 12));
+            shown += static_cast<char>(0x80u | ((picture >> 6) & 0x3Fu));
+            shown += static_cast<char>(0x80u | (picture & 0x3Fu));
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+            shown += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            shown += text[i];
+        }
+    }
+    return shown;
+}
+
+std::string WholeMessage(Kind kind, const std::string& snippet, const std::vector<std::string>& notRegular)
+{
+    std::string message(Message(kind));
+    if (!snippet.empty())
+        message = "'" + Visible(snippet) + "' " + message;
+    if (!notRegular.empty()) {
+        // Files passed over unopened, as reading one could wait for ever.
+        message += "。通常のファイルではないため読みませんでした: ";
+        for (std::size_t i = 0; i < notRegular.size(); ++i)
+            message += (i == 0 ? "" : "、") + Visible(notRegular[i]);
+    }
+    return message;
 }
 
 // Cuts to at most kMaxSnippet bytes without splitting a UTF-8 sequence.
@@ -219,6 +255,23 @@ bool IsColourWord(std::string_view id) { return id == "color" || id == "colour";
 // A name as this reader takes one: an identifier with an upper-case first letter.
 bool IsName(std::string_view id) { return !id.empty() && IsUpper(id[0]); }
 
+// An item, keyword or "color" with a digit glued on ("filter0" of "filter0.5",
+// "blue1"): POV-Ray reads one identifier there, not the part and its number,
+// and refuses it.
+bool IsGluedPart(std::string_view id)
+{
+    const auto glued = [id](std::string_view part) {
+        return id.size() > part.size() && id.starts_with(part) && IsDigit(id[part.size()]);
+    };
+    for (const std::string_view item : {"red", "green", "blue", "filter", "transmit", "color", "colour"})
+        if (glued(item))
+            return true;
+    for (const Keyword& k : kKeywords)
+        if (glued(k.name))
+            return true;
+    return false;
+}
+
 const ColourReading& LookUp(const ColourNames* names, std::string_view name)
 {
     if (names == nullptr)
@@ -270,6 +323,8 @@ std::optional<Parsed> PovColourAt(std::string_view t, std::size_t p, const Colou
         id = IdentAt(t, p);
     }
     const auto malformed = [&](std::size_t at) { Fail(Kind::Malformed, t.substr(start, at + 1 - start)); };
+    if (colourWord && IsGluedPart(id))
+        malformed(p + id.size() - 1);  // "color red1"
     std::array<Number, kComponents> numbers;
     if (const Keyword* k = FindKeyword(id)) {
         p = SkipSpace(t, p + id.size());
@@ -359,10 +414,13 @@ std::optional<Parsed> PovColourAt(std::string_view t, std::size_t p, const Colou
     if (p + 1 < t.size() && t[p] == ',' && IsDigit(t[p + 1]))
         malformed(p + 1);  // "rgb 0,5": a decimal comma, which POV-Ray refuses too
     // More of a colour where none can follow: POV-Ray refuses it ("color red 1
-    // rgb 0", "rgb <1,0,0> <0,1,0>", "rgb 1 0.5").
+    // rgb 0", "rgb <1,0,0> <0,1,0>", "rgb 1 0.5"), and a part with its number
+    // glued on ("filter0.5"), which it does not take for the part.
     const std::string_view next = IdentAt(t, p);
     if ((p < t.size() && t[p] == '<') || NumberAt(t, p) || IsColourWord(next) || FindKeyword(next) != nullptr)
         malformed(p);
+    if (IsGluedPart(next))
+        malformed(p + next.size() - 1);
     c.end = p;
     return c;
 }
@@ -546,21 +604,54 @@ ColourReading Read(std::string_view t, const ColourNames* names)
          from == std::string_view::npos ? std::string_view {} : t.substr(from, t.find_last_not_of(kSpace) + 1 - from));
 }
 
-// The file's text, at most limit bytes; nullopt when it cannot be read, and
-// TooLong when it is longer.
-std::optional<std::string> ReadFile(const std::string& path, std::size_t limit)
+// What reading a file gave: its text, or none (absent, unreadable, or not a
+// regular file, which notRegular tells).
+struct FileText {
+    std::optional<std::string> text;
+    bool notRegular = false;
+};
+
+// The file's text, at most limit bytes; TooLong when it is longer. Only a
+// regular file is read: opening a FIFO waits for a writer and a device may do
+// anything, so the path is looked at first and the file opened without
+// waiting, and what was opened is looked at again, as the path may have been
+// replaced in between.
+FileText ReadFile(const std::string& path, std::size_t limit)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status))
+        return {};
+    if (!std::filesystem::is_regular_file(status))
+        return {std::nullopt, true};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer {fd};
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0)
+        return {};
+    if (!S_ISREG(opened.st_mode))
+        return {std::nullopt, true};
     std::string text(limit + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad())
-        return std::nullopt;
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return {};
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
     if (text.size() > limit)
         Fail(Kind::TooLong, path);
-    return text;
+    return {std::move(text)};
 }
 
 // One "#declare" at p (the text after it); the name and its colour, or nothing.
@@ -606,8 +697,11 @@ void DeclarationAt(std::string_view t, std::size_t p, ColourNames& names)
 
 }  // namespace
 
-ColourReadError::ColourReadError(Kind kind, std::string snippet)
-    : std::runtime_error(WholeMessage(kind, snippet)), kind_(kind), snippet_(std::move(snippet))
+ColourReadError::ColourReadError(Kind kind, std::string snippet, std::vector<std::string> notRegular)
+    : std::runtime_error(WholeMessage(kind, snippet, notRegular)),
+      kind_(kind),
+      snippet_(std::move(snippet)),
+      notRegular_(std::move(notRegular))
 {}
 
 ColourReading ReadColour(std::string_view text) { return Read(text, nullptr); }
@@ -649,13 +743,15 @@ ColourReading ReadColourWithInclude(std::string_view text, const std::string& in
         if (e.kind() != Kind::NeedsNames)
             throw;
     }
-    const auto include = includePath.empty() ? std::nullopt : ReadFile(includePath, kMaxColorsIncSize);
-    if (!include)
+    const FileText include = includePath.empty() ? FileText {} : ReadFile(includePath, kMaxColorsIncSize);
+    if (include.notRegular)
+        throw ColourReadError(Kind::NoPovRay, Snippet(includePath), {includePath});
+    if (!include.text)
         Fail(Kind::NoPovRay, includePath);
-    return ReadColour(text, ReadColourNames(*include));
+    return ReadColour(text, ReadColourNames(*include.text));
 }
 
-ColourReading ReadColourWithInclude(std::string_view text)
+ColourReading ReadColourFindingInclude(std::string_view text, const std::vector<std::string>& iniFiles)
 {
     try {
         return ReadColour(text);
@@ -663,11 +759,14 @@ ColourReading ReadColourWithInclude(std::string_view text)
         if (e.kind() != Kind::NeedsNames)
             throw;
     }
-    const std::optional<std::string> include = FindColorsInc();
+    std::vector<std::string> notRegular;
+    const std::optional<std::string> include = FindColorsInc(iniFiles, notRegular);
     if (!include)
-        Fail(Kind::NoPovRay, "colors.inc");
+        throw ColourReadError(Kind::NoPovRay, "colors.inc", std::move(notRegular));
     return ReadColourWithInclude(text, *include);
 }
+
+ColourReading ReadColourWithInclude(std::string_view text) { return ReadColourFindingInclude(text, PovRayIniFiles()); }
 
 std::vector<std::string> LibraryPaths(std::string_view ini)
 {
@@ -711,36 +810,49 @@ std::vector<std::string> LibraryPaths(std::string_view ini)
     return paths;
 }
 
-std::optional<std::string> FindColorsInc(const std::vector<std::string>& iniFiles)
+std::optional<std::string> FindColorsInc(const std::vector<std::string>& iniFiles, std::vector<std::string>& notRegular)
 {
     // An ini file is small; one larger than colors.inc's bound is not one.
     for (const std::string& ini : iniFiles) {
-        std::optional<std::string> text;
+        FileText text;
         try {
             text = ReadFile(ini, kMaxColorsIncSize);
         } catch (const ColourReadError&) {
             continue;
         }
-        if (!text)
+        if (text.notRegular)
+            notRegular.push_back(ini);
+        if (!text.text)
             continue;
-        for (const std::string& directory : LibraryPaths(*text)) {
+        for (const std::string& directory : LibraryPaths(*text.text)) {
             const std::filesystem::path candidate = std::filesystem::path(directory) / "colors.inc";
             std::error_code ignored;
-            if (std::filesystem::is_regular_file(candidate, ignored))
+            const std::filesystem::file_status status = std::filesystem::status(candidate, ignored);
+            if (std::filesystem::is_regular_file(status))
                 return candidate.string();
+            if (std::filesystem::exists(status))
+                notRegular.push_back(candidate.string());
         }
     }
     return std::nullopt;
 }
 
-std::optional<std::string> FindColorsInc()
+std::optional<std::string> FindColorsInc(const std::vector<std::string>& iniFiles)
+{
+    std::vector<std::string> notRegular;
+    return FindColorsInc(iniFiles, notRegular);
+}
+
+std::vector<std::string> PovRayIniFiles()
 {
     std::vector<std::string> iniFiles;
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
         iniFiles.push_back(std::string(home) + "/.povray/3.7/povray.ini");
     iniFiles.emplace_back("/etc/povray/3.7/povray.ini");
-    return FindColorsInc(iniFiles);
+    return iniFiles;
 }
+
+std::optional<std::string> FindColorsInc() { return FindColorsInc(PovRayIniFiles()); }
 
 ColourReading ReadXColor(std::uint16_t red, std::uint16_t green, std::uint16_t blue, std::uint16_t alpha)
 {

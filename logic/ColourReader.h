@@ -1,7 +1,7 @@
 // Reads a colour out of a text the user pastes or drops: a POV-Ray colour, a
-// web colour, or a colors.inc name. Pure functions apart from the two that
-// read files (ReadColourWithInclude, FindColorsInc); "." is the decimal point
-// whatever the locale.
+// web colour, or a colors.inc name. Pure functions apart from those that read
+// files (ReadColourWithInclude, ReadColourFindingInclude, FindColorsInc); "."
+// is the decimal point whatever the locale.
 #pragma once
 
 #include <cstddef>
@@ -28,7 +28,15 @@ struct ColourReading {
 };
 
 // The one failure of every function here: a kind the window can act on and the
-// part of the text that was not understood (a name for the name kinds).
+// part of the text that was not understood (a name for the name kinds). what()
+// is the message the window shows: the snippet in quotes, then what is wrong
+// with it, in Japanese. Control characters of the snippet are shown there, not
+// left out, so that a NUL cannot end the message: C0 and DEL as their control
+// pictures (U+2400..U+2421), C1 as U+FFFD; the snippet itself keeps them.
+//   "hello\0world rgb" -> "'hello\u2400world rgb' 色が見つかりません"
+// A NoPovRay failure also names the files passed over because they are no
+// regular file (notRegular), after "。通常のファイルではないため読みませんでした: ",
+// separated by "、".
 class ColourReadError : public std::runtime_error {
 public:
     enum class Kind {
@@ -42,13 +50,15 @@ public:
         NoPovRay,  // colors.inc not found (POV-Ray not installed); snippet: where looked
         TooLong,  // the text or colors.inc beyond its limit
     };
-    ColourReadError(Kind kind, std::string snippet);
+    ColourReadError(Kind kind, std::string snippet, std::vector<std::string> notRegular = {});
     Kind kind() const { return kind_; }
     const std::string& snippet() const { return snippet_; }
+    const std::vector<std::string>& notRegular() const { return notRegular_; }
 
 private:
     Kind kind_;
     std::string snippet_;
+    std::vector<std::string> notRegular_;
 };
 
 // Longest text read, in characters (UTF-8 sequences); longer texts fail with
@@ -89,8 +99,13 @@ inline constexpr std::size_t kMaxColourTextLength = 32767;
 //    keyword, a vector or a number ("rgb <1,0,0> <0,1,0>", "rgb 1 0.5");
 //  - items after srgb set linear values beside decoded ones: "srgb ... red"
 //    (green, blue) is refused here (Malformed); filter and transmit are fine;
-//  - arithmetic or a member after a colour ("rgb <1,1,1>*0.5", "rgb 1 .red")
-//    changes it: refused (Malformed); a full stop ending a sentence is not one;
+//  - arithmetic or a member after a colour ("rgb <1,1,1>*0.5", "rgb <1,1,1>/2",
+//    "rgb 1 .red") changes it: refused (Malformed); a full stop ending a
+//    sentence is not one;
+//  - an item, keyword or "color" with a digit glued on is one identifier to
+//    POV-Ray, which it refuses: "color rgb <1,0,0> filter0.5",
+//    "rgbt 0.25 transmit0.5", "color red 1 blue1", "color red1" (Malformed,
+//    the snippet up to the identifier's end: "color red 1 blue1");
 //  - "1e" is read as 1; "- 0.5" (a space after the sign) is -0.5;
 //  - "pigment { color rgb 0,5 }" is a parse error: a comma with a digit right
 //    after a colour is refused here (Malformed), as a decimal comma.
@@ -127,13 +142,23 @@ ColourNames ReadColourNames(std::string_view colorsInc);
 // Fails as ReadColour, and with UnknownName for a name not in the table.
 ColourReading ReadColour(std::string_view text, const ColourNames& names);
 
+// No file is read here unless it is a regular file: a FIFO, a device or a
+// directory is passed over without waiting on it (opening a FIFO to read
+// would wait for a writer for ever), even one put in a regular file's place
+// while it is being opened.
+
 // ReadColour, reading the colors.inc at includePath only when the text names a
 // colour. Fails as ReadColour(text, names), and with NoPovRay when includePath
-// is empty or cannot be read.
+// is empty or cannot be read, naming it as passed over when it is no regular
+// file.
 ColourReading ReadColourWithInclude(std::string_view text, const std::string& includePath);
 
-// The same with the colors.inc FindColorsInc() finds, looked for only when the
-// text names a colour; NoPovRay ("colors.inc") when there is none.
+// The same with the colors.inc FindColorsInc(iniFiles) finds, looked for only
+// when the text names a colour; NoPovRay ("colors.inc", with the files passed
+// over) when there is none.
+ColourReading ReadColourFindingInclude(std::string_view text, const std::vector<std::string>& iniFiles);
+
+// ReadColourFindingInclude with PovRayIniFiles().
 ColourReading ReadColourWithInclude(std::string_view text);
 
 // The directories of the Library_Path lines of a povray.ini text, in order
@@ -141,10 +166,16 @@ ColourReading ReadColourWithInclude(std::string_view text);
 //   "Library_Path=\"/usr/share/povray-3.7/include\"" -> {"/usr/share/povray-3.7/include"}
 std::vector<std::string> LibraryPaths(std::string_view iniText);
 
+// The ini files POV-Ray 3.7 on Unix reads, in order: the user's
+// $HOME/.povray/3.7/povray.ini, then /etc/povray/3.7/povray.ini.
+std::vector<std::string> PovRayIniFiles();
+
 // Where POV-Ray 3.7 finds colors.inc: the first Library_Path directory holding
-// one, from each ini file in turn; by default the user's
-// $HOME/.povray/3.7/povray.ini and then /etc/povray/3.7/povray.ini, as
-// POV-Ray on Unix reads them. nullopt when none has it.
+// one, from each ini file in turn (by default PovRayIniFiles()). nullopt when
+// none has it. An ini file or a colors.inc that is there but no regular file
+// is passed over and added to notRegular.
+std::optional<std::string> FindColorsInc(const std::vector<std::string>& iniFiles,
+                                         std::vector<std::string>& notRegular);
 std::optional<std::string> FindColorsInc(const std::vector<std::string>& iniFiles);
 std::optional<std::string> FindColorsInc();
 

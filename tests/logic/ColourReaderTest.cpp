@@ -6,16 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -114,6 +121,12 @@ TEST(ColourReader, HeaderExamples)
         {"rgba(1, 2, 3, 0.5)", Kind::NotOpaque, "rgba(1, 2, 3, 0.5)"},
         {"color SkyBlue", Kind::NeedsNames, "SkyBlue"},
     });
+    try {
+        (void)logic::ReadColour(std::string("hello\0world rgb", 15));
+        ADD_FAILURE() << "read";
+    } catch (const ColourReadError& e) {
+        EXPECT_EQ(std::string(e.what()), "'hello\u2400world rgb' 色が見つかりません");
+    }
     const logic::ColourNames names = logic::ReadColourNames("#declare White = rgb 1;\n#declare Gray50 = White*0.50;");
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names.at("White").green, 1);
@@ -163,6 +176,8 @@ TEST(ColourReader, PovRayForms)
         {"color\n\trgb\r\n<\n1 ,0,\n0 >", 1, 0, 0, false, kNone, kNone},
         {"color rgb <1, /* c */ 0 // x\n, 0>", 1, 0, 0, false, kNone, kNone},
         {"color /* a /* nested */ b */ rgb 1", 1, 1, 1, false, kNone, kNone},
+        // a colour inside a nested comment does not count, however it closes inside
+        {"/* disabled: /* was red */ color rgb <1,0,0>; */ color rgb <0,0,1>", 0, 0, 1, false, kNone, kNone},
         // the first colour of the text; comments and words before it skipped
         {"// color rgb 0.5\ncolor rgb 1", 1, 1, 1, false, kNone, kNone},
         {"/* rgb 0.5 */ rgb 0.25; rgb 1", 0.25L, 0.25L, 0.25L, false, kNone, kNone},
@@ -229,7 +244,15 @@ TEST(ColourReader, Refused)
         {"color rgb <1,0,0>.red", Kind::Malformed, "color rgb <1,0,0>."},
         {"color red", Kind::Malformed, "color red"},
         {"color red green 1", Kind::Malformed, "color red g"},
+        // a linear red, green or blue beside sRGB-encoded ones
         {"color srgb 0.5 red 1", Kind::Malformed, "color srgb 0.5 red"},
+        {"color srgb 0.5 green 0", Kind::Malformed, "color srgb 0.5 green"},
+        {"color srgb <0.5, 0.5, 0.5> blue 0.2", Kind::Malformed, "color srgb <0.5, 0.5, 0.5> blue"},
+        {"srgbt 0.5 transmit 0.2 blue 0", Kind::Malformed, "srgbt 0.5 transmit 0.2 blue"},
+        // arithmetic after a colour, which POV-Ray evaluates
+        {"pigment { color rgb <1, 1, 1>/2 }", Kind::Malformed, "color rgb <1, 1, 1>/"},
+        {"color rgb 1 / 2", Kind::Malformed, "color rgb 1 /"},
+        {"color red 1 -0.5", Kind::Malformed, "color red 1 -"},
         {"rgb(1, 2)", Kind::Malformed, "rgb(1, 2)"},
         {"rgb(1, 2, 3, 4, 5)", Kind::Malformed, "rgb(1, 2, 3, 4, 5"},
         {"rgb(1%, 2, 3)", Kind::Malformed, "rgb(1%, 2, 3)"},
@@ -254,6 +277,61 @@ TEST(ColourReader, Refused)
         {"  Gray50 // a grey\n", Kind::NeedsNames, "Gray50"},
         {"colour Red filter 0.5", Kind::NeedsNames, "Red"},
     });
+}
+
+// POV-Ray takes "filter0" for one identifier and refuses it; read as the text
+// before it, the colour lost its filter, kept an older transmit or a blue of 0.
+TEST(ColourReader, RegressionPartGluedToItsNumberWasIgnored)
+{
+    ExpectRefusedRows({
+        // text, kind, snippet
+        {"color rgb <1,0,0> filter0.5", Kind::Malformed, "color rgb <1,0,0> filter0"},
+        {"rgbt 0.25 transmit0.5", Kind::Malformed, "rgbt 0.25 transmit0"},
+        {"color red 1 blue1", Kind::Malformed, "color red 1 blue1"},
+        {"color red1", Kind::Malformed, "color red1"},
+        {"color rgb 1 green0", Kind::Malformed, "color rgb 1 green0"},
+        {"color red 1 rgb0", Kind::Malformed, "color red 1 rgb0"},
+        {"color rgb 1 srgbft0", Kind::Malformed, "color rgb 1 srgbft0"},
+        {"rgb 1 colour2", Kind::Malformed, "rgb 1 colour2"},
+    });
+    // Words that only begin with a part are no part: prose after a colour.
+    ExpectAccepted({
+        // text, red, green, blue, srgb, filter, transmit, filterText, transmitText
+        {"color rgb 1 reddish", 1, 1, 1, false, kNone, kNone},
+        {"rgb 0.5 filtered_1", 0.5L, 0.5L, 0.5L, false, kNone, kNone},
+        {"color filter.5", 0, 0, 0, false, 0.5L, kNone, "0.5"},
+    });
+}
+
+// The message ended at the first NUL of the quoted text: the window showed
+// "'hello" and no reason.
+TEST(ColourReader, RegressionNulInTheTextCutTheMessageShort)
+{
+    struct Row {
+        std::string text;
+        std::string message;  // what()
+    };
+    // text, message
+    const Row rows[] = {
+        {std::string("hello\0world rgb", 15), "'hello\u2400world rgb' 色が見つかりません"},
+        {std::string("\0", 1), "'\u2400' 色が見つかりません"},
+        {"a\x01\x1f\x7f\tb", "'a\u2401\u241f\u2421\u2409b' 色が見つかりません"},
+        {"x\u0085y\u009f\u00a0z", "'x\ufffdy\ufffd\u00a0z' 色が見つかりません"},
+        {"color rgb <1,\n0>", "'color rgb <1,\u240a0>' 色として読めません"},
+        {"\u3042\r\u3044", "'\u3042\u240d\u3044' 色が見つかりません"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.message);
+        try {
+            (void)logic::ReadColour(row.text);
+            ADD_FAILURE() << "read";
+        } catch (const ColourReadError& e) {
+            EXPECT_EQ(std::string(e.what()), row.message);
+            // The snippet is still the text as it was.
+            EXPECT_NE(row.text.find(e.snippet()), std::string::npos);
+            EXPECT_FALSE(e.snippet().empty());
+        }
+    }
 }
 
 TEST(ColourReader, SnippetIsCutAtACharacter)
@@ -490,6 +568,139 @@ TEST(ColourReader, IncludeReadOnlyForNames)
     ExpectRefused([&] { return logic::ReadColourWithInclude("color Teal", big); }, Kind::TooLong, big);
     // other failures come before the file is looked for
     ExpectRefused([&] { return logic::ReadColourWithInclude("color red 2", missing); }, Kind::OutOfRange, "2");
+}
+
+// HOME for the life of the object.
+struct HomeSetTo {
+    std::optional<std::string> saved;
+    explicit HomeSetTo(const std::filesystem::path& home)
+    {
+        if (const char* old = std::getenv("HOME"))
+            saved = old;
+        setenv("HOME", home.c_str(), 1);
+    }
+    ~HomeSetTo()
+    {
+        if (saved)
+            setenv("HOME", saved->c_str(), 1);
+        else
+            unsetenv("HOME");
+    }
+};
+
+// What a read that may wait on FIFOs gave, and whether it had to be let go.
+struct Outcome {
+    std::optional<ColourReading> reading;
+    std::optional<ColourReadError> error;
+    bool waited = false;
+};
+
+// Runs the read on a thread of its own. Past the deadline a read still going is
+// waiting on a FIFO: each FIFO's writing end is opened and closed, which ends
+// a reader's open with nothing to read, so the test ends (and fails) instead
+// of hanging.
+Outcome ReadBeside(const std::function<ColourReading()>& read, const std::vector<std::string>& fifos)
+{
+    using namespace std::chrono_literals;
+    std::future<Outcome> done = std::async(std::launch::async, [&read] {
+        Outcome outcome;
+        try {
+            outcome.reading = read();
+        } catch (const ColourReadError& e) {
+            outcome.error = e;
+        }
+        return outcome;
+    });
+    bool waited = false;
+    if (done.wait_for(10s) == std::future_status::timeout) {
+        waited = true;
+        do {
+            for (const std::string& fifo : fifos)
+                if (const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); writer >= 0)
+                    close(writer);
+        } while (done.wait_for(100ms) == std::future_status::timeout);
+    }
+    Outcome outcome = done.get();
+    outcome.waited = waited;
+    return outcome;
+}
+
+// A povray.ini made by mkfifo held the read, and with it the window, in open()
+// until another program wrote into the FIFO. No file that is not a regular
+// file is opened to be read; the message names the ones passed over.
+TEST(ColourReader, RegressionFifoAsPovrayIniFroze)
+{
+    const Scratch scratch;
+    std::filesystem::create_directories(scratch.path / ".povray" / "3.7");
+    std::filesystem::create_directories(scratch.path / "include");
+    const std::string ini = (scratch.path / ".povray" / "3.7" / "povray.ini").string();
+    const std::string include = (scratch.path / "include" / "colors.inc").string();
+    ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(include.c_str(), 0600), 0);
+    const std::string installed = scratch.Write("installed.ini", "Library_Path=" + (scratch.path / "include").string());
+    const std::string passed =
+        "colors.inc が見つかりません (POV-Ray が必要です)。通常のファイルではないため読みませんでした: ";
+
+    // The user's povray.ini a FIFO: POV-Ray's own colors.inc from the system's,
+    // or, without POV-Ray, a message that names the FIFO.
+    {
+        const HomeSetTo home(scratch.path);
+        const std::optional<std::string> system = logic::FindColorsInc({"/etc/povray/3.7/povray.ini"});
+        const Outcome red = ReadBeside([] { return logic::ReadColourWithInclude("pigment { color Red }"); }, {ini});
+        EXPECT_FALSE(red.waited);
+        if (system) {
+            ASSERT_TRUE(red.reading.has_value()) << red.error->what();
+            EXPECT_EQ(red.reading->red, 1);
+            EXPECT_EQ(red.reading->green, 0);
+            EXPECT_EQ(red.reading->blue, 0);
+        } else {
+            ASSERT_TRUE(red.error.has_value());
+            EXPECT_EQ(red.error->kind(), Kind::NoPovRay);
+            EXPECT_EQ(std::string(red.error->what()), "'colors.inc' " + passed + ini);
+        }
+    }
+
+    struct Row {
+        const char* name;
+        std::function<ColourReading()> read;
+        std::string message;
+        std::vector<std::string> notRegular;
+    };
+    // case, read, message, files passed over
+    const Row rows[] = {
+        {"ini files a FIFO, then one whose colors.inc is a FIFO",
+         [&] {
+             return logic::ReadColourFindingInclude("color Teal", {ini, installed});
+         },
+         "'colors.inc' " + passed + ini + "、" + include,
+         {ini, include}},
+        {"colors.inc named directly, a FIFO",
+         [&] { return logic::ReadColourWithInclude("color Teal", include); },
+         "'" + include + "' " + passed + include,
+         {include}},
+        {"a directory as povray.ini",
+         [&] { return logic::ReadColourFindingInclude("Teal", {(scratch.path / "include").string()}); },
+         "'colors.inc' " + passed + (scratch.path / "include").string(),
+         {(scratch.path / "include").string()}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome outcome = ReadBeside(row.read, {ini, include});
+        EXPECT_FALSE(outcome.waited);
+        ASSERT_TRUE(outcome.error.has_value());
+        EXPECT_EQ(outcome.error->kind(), Kind::NoPovRay);
+        EXPECT_EQ(std::string(outcome.error->what()), row.message);
+        EXPECT_EQ(outcome.error->notRegular(), row.notRegular);
+    }
+    // Nothing passed over: the message as before.
+    const std::string absent = (scratch.path / "absent.ini").string();
+    ExpectRefused([&] { return logic::ReadColourFindingInclude("color Teal", {absent}); }, Kind::NoPovRay,
+                  "colors.inc");
+    try {
+        (void)logic::ReadColourFindingInclude("color Teal", {absent});
+    } catch (const ColourReadError& e) {
+        EXPECT_EQ(std::string(e.what()), "'colors.inc' colors.inc が見つかりません (POV-Ray が必要です)");
+    }
 }
 
 TEST(ColourReader, LibraryPaths)
