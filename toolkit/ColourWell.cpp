@@ -12,8 +12,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace tk {
 namespace {
@@ -22,8 +24,51 @@ constexpr const char* kColourType = "application/x-color";
 // The square that follows the pointer while a colour is dragged.
 constexpr int kDragImageSize = 24;
 
-// Text proper: QMimeData::hasText() also counts a file's address.
-bool HasText(const QMimeData& data) { return data.hasFormat(QStringLiteral("text/plain")); }
+// "text/plain;charset=utf-8" in any case, with or without a space before
+// the parameter: all that GTK 4 and browsers offer on Wayland.
+bool IsUtf8Text(QStringView format)
+{
+    const qsizetype semicolon = format.indexOf(u';');
+    if (semicolon < 0 || format.first(semicolon).trimmed().compare(u"text/plain", Qt::CaseInsensitive) != 0)
+        return false;
+    const QStringView parameter = format.sliced(semicolon + 1).trimmed();
+    return parameter.compare(u"charset=utf-8", Qt::CaseInsensitive) == 0 ||
+           parameter.compare(u"charset=\"utf-8\"", Qt::CaseInsensitive) == 0;
+}
+
+// The text of an offer, from the types Qt's own text drops read: plain text
+// as Qt's platform plugins map it (xcb turns UTF8_STRING, STRING and TEXT
+// into text/plain; Wayland takes text/plain;charset=utf-8 for it), UTF-8 text
+// under any spelling of its type, and the X11 names as a Wayland program may
+// offer them itself. Not a file's address, which QMimeData::hasText() also
+// counts. nullopt when no text is offered.
+std::optional<QString> TextOf(const QMimeData& data)
+{
+    const QStringList formats = data.formats();
+    for (const QString& format : formats)
+        if (IsUtf8Text(format))
+            return QString::fromUtf8(data.data(format));
+    if (data.hasFormat(QStringLiteral("text/plain")))
+        return data.text();
+    if (formats.contains(QStringLiteral("UTF8_STRING")))
+        return QString::fromUtf8(data.data(QStringLiteral("UTF8_STRING")));
+    // ICCCM: STRING is Latin-1, and Qt reads TEXT as such too.
+    for (const QString& format : {QStringLiteral("STRING"), QStringLiteral("TEXT")})
+        if (formats.contains(format))
+            return QString::fromLatin1(data.data(format));
+    return std::nullopt;
+}
+
+// The same question without fetching the text, while a drag only passes over.
+bool HasText(const QMimeData& data)
+{
+    if (data.hasFormat(QStringLiteral("text/plain")))
+        return true;
+    const QStringList formats = data.formats();
+    return std::any_of(formats.begin(), formats.end(), [](const QString& format) {
+        return IsUtf8Text(format) || format == u"UTF8_STRING" || format == u"STRING" || format == u"TEXT";
+    });
+}
 
 bool OffersSomething(const QMimeData* data)
 {
@@ -66,8 +111,7 @@ ColourOffer OfferOf(const QMimeData* data)
     ColourOffer offer;
     if (data == nullptr)
         return offer;
-    if (HasText(*data))
-        offer.text = data->text();
+    offer.text = TextOf(*data);
     if (data->hasFormat(QString::fromLatin1(kColourType)))
         offer.colour = ColourOf(*data);
     return offer;

@@ -21,7 +21,11 @@ namespace tk {
 
 // What another program offers: its text, and its colour when it offers
 // application/x-color (four 16-bit values, red, green, blue, alpha, as Qt,
-// KDE and GTK write them). Either may be missing, or both.
+// KDE and GTK write them). Either may be missing, or both. The text is read
+// from any type Qt's own text drops take, on X11 and on Wayland: text/plain,
+// text/plain;charset=utf-8 (however spelt; all that GTK 4 and browsers offer
+// on Wayland), UTF8_STRING, and STRING or TEXT as Latin-1; a file's address
+// is no text here.
 struct ColourOffer {
     std::optional<QString> text;
     std::optional<QRgba64> colour;

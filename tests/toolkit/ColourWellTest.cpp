@@ -173,4 +173,50 @@ TEST_F(ColourWellTest, DropOfTextOrColourIsReportedOnceTheDropHasEnded)
     }
 }
 
+// A drop whose text came only as text/plain;charset=utf-8, as GTK 4 programs
+// and browsers offer it on Wayland, was turned away; so were the X11 names of
+// text where a Wayland program offers them itself. Every type Qt's own text
+// drops read is read, in the encoding it stands for.
+TEST_F(ColourWellTest, RegressionTextOfferedOnlyAsUtf8PlainTextWasRefused)
+{
+    QSignalSpy dropped(colourWell, &tk::ColourWell::dropped);
+    const QByteArray utf8 = QStringLiteral("colour rgb 1 // \u00e9\u3042").toUtf8();
+    const QString text = QString::fromUtf8(utf8);
+    struct Row {
+        const char* format;
+        QByteArray content;
+        QString text;
+    };
+    // format offered, its bytes, the text read
+    const Row rows[] = {
+        {"text/plain;charset=utf-8", utf8, text},
+        {"text/plain;charset=UTF-8", utf8, text},
+        {"text/plain; charset=utf-8", utf8, text},
+        {"TEXT/PLAIN;CHARSET=\"utf-8\"", utf8, text},
+        {"text/plain", utf8, text},
+        {"UTF8_STRING", utf8, text},
+        {"STRING", "rgb 1 // \xe9", QStringLiteral("rgb 1 // \u00e9")},
+        {"TEXT", "rgb 1 // \xe9", QStringLiteral("rgb 1 // \u00e9")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.format);
+        QMimeData data;
+        data.setData(QString::fromLatin1(row.format), row.content);
+        EXPECT_EQ(tk::OfferOf(&data).text, row.text);
+        dropped.clear();
+        EXPECT_EQ(drop(data), std::make_pair(true, true));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(dropped.count(), 1);
+        EXPECT_EQ(dropped.front().front().value<tk::ColourOffer>().text, row.text);
+    }
+    // Text types that are no text of the user's stay out.
+    for (const char* format : {"text/plain;charset=iso-8859-1x", "text/html", "text/uri-list", "COMPOUND_TEXT"}) {
+        SCOPED_TRACE(format);
+        QMimeData data;
+        data.setData(QString::fromLatin1(format), "rgb 1");
+        EXPECT_FALSE(tk::OfferOf(&data).text.has_value());
+        EXPECT_EQ(drop(data), std::make_pair(false, false));
+    }
+}
+
 }  // namespace
