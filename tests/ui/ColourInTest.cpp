@@ -296,15 +296,105 @@ TEST_F(ColourIn, NamesComeFromPovRaysColorsIncOrAreRefusedSayingWhy)
         GTEST_SKIP() << "POV-Ray's colors.inc is not installed";
 
     // The channels are the reader's for the same text: the values are POV-Ray's.
-    for (const char* text : {"color SkyBlue", "Scarlet", "pigment { color Gray50 }"}) {
-        SCOPED_TRACE(text);
-        const logic::ColourReading want = logic::ReadColourWithInclude(text);
-        read(Way::DropOnSwatch, QString::fromUtf8(text));
-        EXPECT_EQ(Text(form->Edit2), logic::FormatInteger(*logic::FractionToChannel(want.red)));
-        EXPECT_EQ(Text(form->Edit3), logic::FormatInteger(*logic::FractionToChannel(want.green)));
-        EXPECT_EQ(Text(form->Edit4), logic::FormatInteger(*logic::FractionToChannel(want.blue)));
+    // Every way in reads names, the expression field's own text too.
+    for (const char* text : {"color Red", "color SkyBlue", "Scarlet", "pigment { color Gray50 }"}) {
+        for (const auto& [way, wayName] : kWays) {
+            SCOPED_TRACE(std::string(text) + ", " + wayName);
+            const logic::ColourReading want = logic::ReadColourWithInclude(text);
+            leaveSomeState();
+            read(way, QString::fromUtf8(text));
+            EXPECT_EQ(Text(form->Edit2), logic::FormatInteger(*logic::FractionToChannel(want.red)));
+            EXPECT_EQ(Text(form->Edit3), logic::FormatInteger(*logic::FractionToChannel(want.green)));
+            EXPECT_EQ(Text(form->Edit4), logic::FormatInteger(*logic::FractionToChannel(want.blue)));
+            EXPECT_FALSE(form->CheckBox1->isChecked());
+        }
     }
-    EXPECT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen().size(), 1) << boxes.seen().join("; ").toStdString();
+}
+
+// The read ends in a rebuild even when the colour is the one the rows hold:
+// the field may hold the scene line the colour was read from.
+TEST_F(ColourIn, ReadOfTheRowsOwnColourStillRebuildsTheExpression)
+{
+    struct Row {
+        const char* text;
+        const char* expression;
+    };
+    // the fresh window's colour read back, expression afterwards
+    const Row rows[] = {
+        {"pigment { color rgb<0, 0, 0> }", "color rgb<0, 0, 0>"},
+        {"#declare Black = rgb 0;", "color rgb<0, 0, 0>"},
+        {"#000", "color rgb<0, 0, 0>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        open();
+        const State fresh = state();
+        ASSERT_EQ(fresh.expression, row.expression);
+        read(Way::ExpressionField, QString::fromUtf8(row.text));
+        EXPECT_EQ(state(), fresh);
+        EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();
+    }
+}
+
+// A text with a NUL showed only "'hello." in the box: the message ended at the
+// NUL. The whole message shows, the control character as its picture; the
+// expression field never holds one, as a paste leaves control characters out.
+TEST_F(ColourIn, RegressionNulInTheTextCutTheMessageShort)
+{
+    const QString text = QString::fromUtf16(u"hello\0world rgb", 15);
+    for (const auto& [way, wayName] : kWays) {
+        SCOPED_TRACE(wayName);
+        open();
+        leaveSomeState();
+        State before = state();
+        if (way == Way::ExpressionField)
+            before.expression = "helloworld rgb";
+        const int shown = static_cast<int>(boxes.seen().size());
+        read(way, text);
+        ASSERT_EQ(boxes.seen().size(), shown + 1);
+        EXPECT_EQ(boxes.seen().back().toStdString(), way == Way::ExpressionField
+                                                         ? "'helloworld rgb' 色が見つかりません."
+                                                         : "'hello\u2400world rgb' 色が見つかりません.");
+        EXPECT_EQ(state(), before);
+    }
+}
+
+// A drop or a clipboard whose text came only as text/plain;charset=utf-8 (GTK 4
+// and browsers on Wayland) was turned away at the swatch; the X11 names of
+// text as a Wayland program may offer them are read as well.
+TEST_F(ColourIn, RegressionTextOfferedOnlyAsUtf8PlainTextWasRefusedAtTheSwatch)
+{
+    struct Row {
+        const char* format;
+        QByteArray content;
+    };
+    // the one type offered, its bytes
+    const Row rows[] = {
+        {"text/plain;charset=utf-8", "pigment { color rgb<0.2, 0.4, 0.6> } // \xc3\xa9"},
+        {"UTF8_STRING", "pigment { color rgb<0.2, 0.4, 0.6> } // \xc3\xa9"},
+        {"STRING", "pigment { color rgb<0.2, 0.4, 0.6> } // \xe9"},
+    };
+    for (const Row& row : rows) {
+        for (const bool dropped : {true, false}) {
+            SCOPED_TRACE(std::string(row.format) + (dropped ? ", dropped" : ", on the clipboard"));
+            open();
+            leaveSomeState();
+            if (dropped) {
+                QMimeData data;
+                data.setData(QString::fromLatin1(row.format), row.content);
+                user->drop(form->PaintBox1, data);
+            } else {
+                auto* data = new QMimeData;
+                data->setData(QString::fromLatin1(row.format), row.content);
+                QGuiApplication::clipboard()->setMimeData(data);
+                user->choose(form->PaintBox1, User::kReadClipboardEntry);
+            }
+            EXPECT_EQ(Text(form->Edit1), "color rgb<0.2, 0.4, 0.6>");
+            EXPECT_EQ(Text(form->Edit3), "102");
+            EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();
+        }
+    }
 }
 
 TEST_F(ColourIn, DroppedColourIsTakenAndTextWinsOverIt)
