@@ -379,6 +379,44 @@ TEST_F(EditTest, RegressionInvisibleCharactersReachedNumberFields)
     }
 }
 
+// Characters left out of an insertion move the caret back by their UTF-16
+// units, so that it stays right after what went in and typing goes on there;
+// a format character outside the BMP takes two.
+TEST_F(EditTest, CaretStaysAfterAnInsertionThatLostCharacters)
+{
+    struct Row {
+        Input how;
+        std::u16string_view input;
+        std::u16string_view after;  // "12" with the caret after "1", the input, then "4" typed
+    };
+    using namespace std::string_view_literals;
+    // how, inserted, field afterwards
+    // clang-format off
+    const Row rows[] = {
+        {Input::Paste,       u"\U000E00013"sv,            u"1342"},
+        {Input::Paste,       u"3\U000E0001"sv,            u"1342"},
+        {Input::Paste,       u"\U000E0001\U000E00013\u200b"sv, u"1342"},
+        {Input::Paste,       u"\u200b3\n"sv,              u"1342"},
+        {Input::Insert,      u"\U000E00013"sv,            u"1342"},
+        {Input::InputMethod, u"\U000E00013"sv,            u"1342"},
+        {Input::Drop,        u"\U000E00013"sv,            u"1342"},
+    };
+    // clang-format on
+    const auto text = [](std::u16string_view s) {
+        return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
+    };
+    edit->dropFormatCharacters();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(text(row.input).toUtf8().toPercentEncoding().toStdString() + ", input kind " +
+                     std::to_string(static_cast<int>(row.how)));
+        edit->setText("12");
+        edit->setCursorPosition(1);
+        Feed(edit, row.how, text(row.input));
+        Feed(edit, Input::Type, QStringLiteral("4"));
+        EXPECT_EQ(edit->text(), text(row.after));
+    }
+}
+
 TEST_F(EditTest, ControlCharactersDroppedBeforeTheTypingLimitCuts)
 {
     edit->setTypingLimit(3);
