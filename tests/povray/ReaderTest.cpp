@@ -63,6 +63,7 @@ TEST(ColourReader, RgbTextsRenderAsRead)
             "color rgb 1 red 0.2",
             "color rgb <0.2,0.4,0.6> filter 0.4",
             "color /* a /* nested */ comment */ rgb <1, // to the line's end\n 0.2, 0 >",
+            "/* disabled: /* was red */ color rgb <1, 0, 0>; */ color rgb <0.2, 0.4, 0.6>",
             // a vector after "color" alone: 3, 4 and 5 components
             "color <0.2, 0.4, 0.6>",
             "color <0.2, 0.4, 0.6, 0.4>",
@@ -121,6 +122,12 @@ TEST(ColourReader, TextsPovRayRefusesAreNotReadAsColours)
         "color rgbf",  // a keyword without its number
         "color NoSuchColour",  // a name colors.inc does not declare
         "color rgb <1, 0, 0> <0, 1, 0>",  // two vectors
+        // a part with its number glued on: one identifier to POV-Ray
+        "color rgb <1, 0, 0> filter0.5",
+        "rgbt 0.25 transmit0.5",
+        "color red 1 blue1",
+        "color red1",
+        "color rgb 1 srgbft0",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
