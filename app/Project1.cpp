@@ -6,10 +6,12 @@
 #include "platform/ClipboardKeeper.h"
 #include "platform/DesktopSession.h"
 #include "platform/DisplayOpening.h"
+#include "platform/QtSettings.h"
 #include "platform/QtTranslations.h"
 #include "platform/WaylandStartup.h"
 #include "platform/WindowLoss.h"
 #include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/Copy.h"
 #include "ui/Unit1.h"
 
@@ -21,12 +23,14 @@ int main(int argc, char* argv[])
     platform::PrepareWayland();
     QApplication application(argc, argv);
     opening.done();
+    platform::KeepNoQtSettings();
     // The title of the error box and the task bar: the window's caption.
     QApplication::setApplicationDisplayName(QStringLiteral("むにゃこカラーピッカー"));
     // On Wayland the window's app_id: docks find the menu entry's icon and name by it.
     QApplication::setDesktopFileName(QStringLiteral(PACKAGE_APP_ID));
+    const bool nativelyOnWayland = platform::CurrentDisplaySystem() == platform::DisplaySystem::kWayland;
     tk::InstallFonts();
-    tk::InstallToolkit(application);
+    tk::InstallToolkit(application, nativelyOnWayland);
     platform::CloseWindowsDestroyedByOthers(application);
     platform::InstallQtTranslations(application);
 
@@ -35,7 +39,7 @@ int main(int argc, char* argv[])
     form.show();
     tk::InstallCopyRoute(application);
     tk::MarkCopies(platform::PrepareClipboardKeeper());
-    tk::AwaitKeyboardForCopies(platform::CurrentDisplaySystem() == platform::DisplaySystem::kWayland);
+    tk::AwaitKeyboardForCopies(nativelyOnWayland);
     const int status = QApplication::exec();
     ui::Form1 = nullptr;
     platform::KeepClipboardAfterExit();

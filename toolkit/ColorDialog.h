@@ -3,7 +3,8 @@
 // It keeps one colour of its own: the colour last accepted in it, black at
 // first. execute() opens it modal in its basic form on that colour, placed on
 // the owner's screen, centred across with a third of the free height above.
-// Its custom colours last the run: no settings file is read or written.
+// Its custom colours last the run, as long as the program reads and writes
+// no settings file (platform/QtSettings.h).
 //
 // On a Wayland desktop (natively or through XWayland) Qt's eyedropper cannot
 // see the screen, so the dialog's "Pick Screen Color" asks the desktop portal
@@ -40,6 +41,9 @@ public:
 
 private:
     void place();
+    // On a Wayland desktop, the portal's eyedropper in place of Qt's
+    // (toolkit/ColorDialogPortal.cpp).
+    void offerPortalEyedropper();
     void pickThroughPortal();
 
     QWidget* owner_;

@@ -2,7 +2,7 @@
 
 #include "logic/Conversions.h"
 #include "logic/Expression.h"
-#include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/Bevel.h"
 #include "toolkit/ColorDialog.h"
 #include "toolkit/ContextMenu.h"

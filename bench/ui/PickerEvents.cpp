@@ -3,6 +3,7 @@
 
 #include "Events.h"
 #include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/Edit.h"
 #include "toolkit/PaintBox.h"
 #include "toolkit/ScrollBar.h"

@@ -3,6 +3,7 @@
 // window shows (no boxes).
 
 #include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>

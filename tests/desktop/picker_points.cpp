@@ -7,6 +7,7 @@
 // Usage: picker_points VALUE
 
 #include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/Edit.h"
 #include "toolkit/PaintBox.h"
 #include "toolkit/ScrollBar.h"

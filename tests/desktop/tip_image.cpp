@@ -5,6 +5,7 @@
 
 #include "platform/WaylandStartup.h"
 #include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
 
 #include <QApplication>
 #include <QPixmap>

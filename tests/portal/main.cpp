@@ -3,7 +3,9 @@
 // so that no desktop's real portal ever answers them. With --no-session-bus
 // they run with none at all.
 
+#include "platform/QtSettings.h"
 #include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -29,6 +31,7 @@ int main(int argc, char* argv[])
     int status = 0;
     {
         QApplication application(argc, argv);
+        platform::KeepNoQtSettings();
         tk::InstallFonts();
         tk::InstallToolkit(application);
         status = RUN_ALL_TESTS();

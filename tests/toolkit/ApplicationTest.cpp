@@ -1,4 +1,4 @@
-#include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
 #include "Support.h"
 #include "toolkit/Edit.h"
 

@@ -1,4 +1,6 @@
+#include "platform/QtSettings.h"
 #include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/Copy.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("toolkit tests"));
+    platform::KeepNoQtSettings();
     tk::InstallFonts();
     tk::InstallToolkit(app);
     tk::InstallCopyRoute(app);

@@ -1,7 +1,7 @@
 // The window as it opens: every control's place, texts, limits and settings,
 // the keyboard's path through the fields, and the initial focus.
 
-#include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/Edit.h"
 #include "toolkit/ScrollBar.h"
 #include "toolkit/UpDown.h"

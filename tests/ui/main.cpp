@@ -1,5 +1,7 @@
 // Widget tests run in one QApplication set up as the program sets itself up.
+#include "platform/QtSettings.h"
 #include "toolkit/Application.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/Copy.h"
 
 #include <QApplication>
@@ -12,6 +14,7 @@ int main(int argc, char* argv[])
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    platform::KeepNoQtSettings();
     tk::InstallFonts();
     tk::InstallToolkit(application);
     tk::InstallCopyRoute(application);
