@@ -9,7 +9,10 @@
 //  3. the first colour wins: the text with "; rgb 0.5" after it reads the same;
 //  4. with a small name table the read either agrees with the one without, or
 //     the one without asked for names;
-//  5. ReadColourNames of the bytes keeps only colours in range.
+//  5. ReadColourNames of the bytes keeps only colours in range;
+//  6. nothing in a comment counts: a text without comment marks of its own,
+//     put inside a comment that nests another ("/* /* */ text */") or after
+//     "//" on one line, leaves the colour after the comment to be read.
 #include "logic/ColourReader.h"
 #include "logic/Conversions.h"
 
@@ -17,6 +20,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -79,5 +83,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const auto& [name, reading] : logic::ReadColourNames(text))
             CheckReading(reading);  // property 5
     } catch (const logic::ColourReadError&) {}
+    if (text.size() < 1024 && text.find("/*") == std::string_view::npos && text.find("*/") == std::string_view::npos) {
+        const std::string after = " rgb 0.25";
+        std::vector<std::string> commented = {"/* /* */ " + std::string(text) + " */" + after};
+        if (text.find('\n') == std::string_view::npos)
+            commented.push_back("// " + std::string(text) + "\n" + after);
+        for (const std::string& t : commented) {
+            try {
+                const logic::ColourReading r = logic::ReadColour(t);
+                if (!Same(r, logic::ReadColour(after)))
+                    std::abort();  // property 6
+            } catch (const logic::ColourReadError&) {
+                std::abort();  // property 6
+            }
+        }
+    }
     return 0;
 }
