@@ -39,7 +39,6 @@ int main(int argc, char* argv[])
     form.show();
     tk::InstallCopyRoute(application);
     tk::MarkCopies(platform::PrepareClipboardKeeper());
-    tk::AwaitKeyboardForCopies(nativelyOnWayland);
     const int status = QApplication::exec();
     ui::Form1 = nullptr;
     platform::KeepClipboardAfterExit();

@@ -10,66 +10,39 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
-#include <QWindow>
-
-#include <memory>
 
 namespace tk {
 namespace {
 
-struct Rules {
-    QString mark;
-    bool awaitKeyboard = false;
-};
-
-Rules& Current()
+QString& Mark()
 {
-    static Rules rules;
-    return rules;
+    static QString type;
+    return type;
 }
 
-// The copy waiting for the keyboard, and what ends the wait.
-struct Waiting {
-    std::unique_ptr<QMimeData> offer;
-    QMetaObject::Connection focus;
-    QPointer<QTimer> deadline;
-};
+constexpr const char* kCopies = "tk-copies";
 
-Waiting& Pending()
+// The entry of menu that key would choose, as QMenu chooses it: Return, Enter
+// or Space the highlighted one, a letter the one entry whose "&" letter it
+// is.
+QAction* EntryForKey(const QMenu* menu, const QKeyEvent* key)
 {
-    static Waiting waiting;
-    return waiting;
-}
-
-void Offer(QMimeData* offer) { QGuiApplication::clipboard()->setMimeData(offer, QClipboard::Clipboard); }
-
-void OfferWaiting()
-{
-    Waiting& waiting = Pending();
-    QObject::disconnect(waiting.focus);
-    if (waiting.deadline != nullptr)
-        waiting.deadline->stop();
-    if (waiting.offer != nullptr)
-        Offer(waiting.offer.release());
-}
-
-void AwaitKeyboard(QMimeData* offer)
-{
-    Waiting& waiting = Pending();
-    waiting.offer.reset(offer);
-    if (waiting.deadline == nullptr) {
-        waiting.deadline = new QTimer(qApp);
-        waiting.deadline->setSingleShot(true);
-        QObject::connect(waiting.deadline, &QTimer::timeout, qApp, &OfferWaiting);
+    if ((key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != Qt::NoModifier)
+        return nullptr;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space)
+        return menu->activeAction();
+    QAction* chosen = nullptr;
+    for (QAction* entry : menu->actions()) {
+        if (entry->isSeparator() || !entry->isEnabled() || !entry->isVisible() || entry->menu() != nullptr)
+            continue;
+        const QKeySequence letter = QKeySequence::mnemonic(entry->text());
+        if (!letter.isEmpty() && letter[0].key() == key->key()) {
+            if (chosen != nullptr)
+                return nullptr;  // QMenu only highlights among several
+            chosen = entry;
+        }
     }
-    if (!waiting.focus) {
-        waiting.focus = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* window) {
-            if (window != nullptr)
-                OfferWaiting();
-        });
-    }
-    waiting.deadline->start(kKeyboardWaitMs);
+    return chosen;
 }
 
 // The line edit a key event for watched goes to: a spin box hands its keys to
@@ -94,11 +67,13 @@ void Reroute(QMenu* menu, QLineEdit* edit)
                 if (target != nullptr)
                     CopySelection(target);
             });
+            MarkCopyEntry(entry);
         } else if (QObject::disconnect(entry, SIGNAL(triggered()), edit, SLOT(cut()))) {
             QObject::connect(entry, &QAction::triggered, menu, [target] {
                 if (target != nullptr)
                     CutSelection(target);
             });
+            MarkCopyEntry(entry);
         }
     }
 }
@@ -112,6 +87,8 @@ protected:
     {
         if (event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
+            if (auto* menu = qobject_cast<QMenu*>(watched))
+                return chooseCopyEntry(menu, key);
             const bool copy = key->matches(QKeySequence::Copy);
             if (!copy && !key->matches(QKeySequence::Cut))
                 return false;
@@ -133,6 +110,20 @@ protected:
         }
         return false;
     }
+
+private:
+    // A copy entry chosen by key runs while its menu is still open.
+    static bool chooseCopyEntry(QMenu* menu, const QKeyEvent* key)
+    {
+        QAction* entry = EntryForKey(menu, key);
+        if (entry == nullptr || !entry->property(kCopies).toBool())
+            return false;
+        const QPointer<QMenu> open(menu);
+        entry->trigger();
+        if (open != nullptr)
+            open->close();
+        return true;
+    }
 };
 
 }  // namespace
@@ -141,16 +132,9 @@ void CopyText(const QString& text)
 {
     auto* offer = new QMimeData;
     offer->setText(text);
-    if (!Current().mark.isEmpty())
-        offer->setData(Current().mark, QByteArray());
-    if (Current().awaitKeyboard && QGuiApplication::focusWindow() == nullptr) {
-        AwaitKeyboard(offer);
-        return;
-    }
-    // A copy waiting for the keyboard is older than this one.
-    Pending().offer.reset();
-    OfferWaiting();
-    Offer(offer);
+    if (!Mark().isEmpty())
+        offer->setData(Mark(), QByteArray());
+    QGuiApplication::clipboard()->setMimeData(offer, QClipboard::Clipboard);
 }
 
 void CopySelection(QLineEdit* edit)
@@ -169,13 +153,8 @@ void CutSelection(QLineEdit* edit)
 
 void InstallCopyRoute(QApplication& app) { app.installEventFilter(new Route(&app)); }
 
-void MarkCopies(const QString& type) { Current().mark = type; }
+void MarkCopies(const QString& type) { Mark() = type; }
 
-void AwaitKeyboardForCopies(bool on)
-{
-    Current().awaitKeyboard = on;
-    if (!on)
-        OfferWaiting();
-}
+void MarkCopyEntry(QAction* entry) { entry->setProperty(kCopies, true); }
 
 }  // namespace tk

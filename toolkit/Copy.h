@@ -17,15 +17,15 @@
 //   Ctrl+C, Ctrl+Insert, Ctrl+X, Shift+Delete) and by its right-click menu.
 // - MarkCopies(type): adds type to every copy from then on; an empty type
 //   adds none (the default).
-// - AwaitKeyboardForCopies(true): a copy asked for while no window of the
-//   program has the keyboard is offered once one has it again, or after
-//   kKeyboardWaitMs; a later copy asked for meanwhile replaces it. KWin and
-//   mutter take a selection only from the client with the keyboard, and a
-//   menu entry chosen by key runs just after its menu has closed, before the
-//   compositor has handed the keyboard back to the window (natively on
-//   Wayland: the copy was lost). Off by default: on X11 a window may never be
-//   given the keyboard (no window manager), and the copy must not wait there.
+// - MarkCopyEntry(entry): entry copies. Chosen from its menu by key (its "&"
+//   letter, or Return on it), it copies before the menu closes, while the
+//   menu still has the keyboard: Qt closes a menu before running the entry
+//   chosen in it, and natively on Wayland the keyboard then leaves the
+//   program for a moment (KWin), and a compositor takes a selection only
+//   from the client with the keyboard (KWin and mutter; the copy was lost).
+//   Line edits' own Copy and Cut entries are marked by the route.
 
+class QAction;
 class QApplication;
 class QLineEdit;
 class QString;
@@ -37,8 +37,6 @@ void CopySelection(QLineEdit* edit);
 void CutSelection(QLineEdit* edit);
 void InstallCopyRoute(QApplication& app);
 void MarkCopies(const QString& type);
-void AwaitKeyboardForCopies(bool on);
-
-inline constexpr int kKeyboardWaitMs = 500;
+void MarkCopyEntry(QAction* entry);
 
 }  // namespace tk

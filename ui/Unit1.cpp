@@ -249,6 +249,7 @@ void TForm1::createSrgbCopy()
     tk::AddContextMenuEntry(Button2, entry);
     tk::AddContextMenuEntry(Edit1, entry);
     tk::Bind(entry, &QAction::triggered, this, &TForm1::CopySrgb, "CopySrgb");
+    tk::MarkCopyEntry(entry);
 }
 
 void TForm1::orderTabs()

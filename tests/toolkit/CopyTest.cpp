@@ -8,8 +8,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -172,53 +170,64 @@ TEST_F(CopyTest, NothingIsOfferedWithoutASelectionFromAPasswordOrByACutOfAReadOn
     }
 }
 
-// Natively on Wayland a menu entry chosen by key runs before the compositor
-// has given the window the keyboard back, and KWin drops a selection set then.
-// Qt's offscreen platform leaves no window with the keyboard after a popup,
-// as a Wayland compositor does until it gives it back.
-TEST_F(CopyTest, RegressionCopyChosenByKeyFromAMenuWasSetBeforeTheWindowHadTheKeyboardBack)
+// Qt closes a menu before it runs the entry chosen in it; natively on KWin
+// the keyboard then leaves the program, and a selection set without the
+// keyboard is cancelled: a copy chosen by key was lost.
+TEST_F(CopyTest, RegressionCopyChosenByKeyFromAMenuWasMadeAfterTheMenuHadClosed)
 {
-    tk::AwaitKeyboardForCopies(true);
-    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    const QSignalSpy offers(QGuiApplication::clipboard(), &QClipboard::dataChanged);
-    // Chooses a menu entry by its letter; the entry copies text.
-    const auto chooseByKey = [this](const QString& text) {
-        QMenu menu(&window);
-        QObject::connect(menu.addAction(QStringLiteral("&Sample")), &QAction::triggered, &menu, [text] { tk::CopyText(text); });
-        menu.popup(window.mapToGlobal(QPoint(20, 20)));
-        // The menu has the keyboard, as a Wayland popup has it.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == menu.windowHandle(); }));
-        // As the platform delivers a key to the menu that has the keyboard.
-        QKeyEvent letter(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
-        QApplication::sendEvent(&menu, &letter);
-        ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    struct Choice {
+        const char* name;
+        Qt::Key key;
+        bool marked;  // the entry is a copy entry
+        bool openAtCopy;  // the menu is still open when it runs
     };
+    // choice, key, copy entry, menu open when it runs
+    // clang-format off
+    const Choice choices[] = {
+        {"its letter",                     Qt::Key_S,      true,  true},
+        {"Return on it",                   Qt::Key_Return, true,  true},
+        {"an entry that does not copy",    Qt::Key_S,      false, false},  // as Qt runs it
+    };
+    // clang-format on
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(choice.name);
+        QMenu menu(&window);
+        QAction* entry = menu.addAction(QStringLiteral("&Sample"));
+        if (choice.marked)
+            tk::MarkCopyEntry(entry);
+        bool ran = false, open = false;
+        QObject::connect(entry, &QAction::triggered, &menu, [&] {
+            ran = true;
+            open = menu.isVisible();
+            tk::CopyText(QStringLiteral("chosen"));
+        });
+        menu.popup(window.mapToGlobal(QPoint(20, 20)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &menu; }));
+        menu.setActiveAction(entry);
+        QTest::keyClick(&menu, choice.key);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(open, choice.openAtCopy);
+        EXPECT_FALSE(menu.isVisible());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("chosen"));
+        QGuiApplication::clipboard()->clear();
+    }
+}
 
-    // With the keyboard at a window, at once.
-    ASSERT_NE(QGuiApplication::focusWindow(), nullptr);
-    tk::CopyText(QStringLiteral("at once"));
-    EXPECT_EQ(offers.count(), 1);
-
-    // Chosen by key: once a window has the keyboard again.
-    chooseByKey(QStringLiteral("chosen"));
-    EXPECT_EQ(QGuiApplication::focusWindow(), nullptr);
-    EXPECT_EQ(offers.count(), 1);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("at once"));
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return offers.count() == 2; }));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("chosen"));
-    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(QString::fromLatin1(kMark)));
-
-    // Never given back: after the wait, all the same.
-    QElapsedTimer waited;
-    waited.start();
-    chooseByKey(QStringLiteral("third"));
-    EXPECT_EQ(offers.count(), 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return offers.count() == 3; }, 5 * tk::kKeyboardWaitMs));
-    EXPECT_GE(waited.elapsed(), tk::kKeyboardWaitMs - 50);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("third"));
-    tk::AwaitKeyboardForCopies(false);
-    window.activateWindow();
+TEST_F(CopyTest, QtsOwnCopyEntryChosenByKeyCopiesWhileItsMenuIsOpen)
+{
+    SelectWord(plain, QStringLiteral("abc def"));
+    bool open = false;
+    const QMetaObject::Connection offered =
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged,
+                         [&] { open = QApplication::activePopupWidget() != nullptr; });
+    const QPoint at = plain->mapTo(&window, plain->rect().center());
+    QTest::mouseClick(window.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_C);
+    QObject::disconnect(offered);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("def"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 }  // namespace
