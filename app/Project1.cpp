@@ -4,6 +4,7 @@
 // display.
 
 #include "platform/ClipboardKeeper.h"
+#include "platform/ClipboardRead.h"
 #include "platform/DesktopSession.h"
 #include "platform/DisplayOpening.h"
 #include "platform/QtSettings.h"
@@ -11,8 +12,9 @@
 #include "platform/WaylandStartup.h"
 #include "platform/WindowLoss.h"
 #include "toolkit/Application.h"
-#include "toolkit/Fonts.h"
+#include "toolkit/ColourWell.h"
 #include "toolkit/Copy.h"
+#include "toolkit/Fonts.h"
 #include "ui/Unit1.h"
 
 #include <QApplication>
@@ -39,6 +41,7 @@ int main(int argc, char* argv[])
     form.show();
     tk::InstallCopyRoute(application);
     tk::MarkCopies(platform::PrepareClipboardKeeper());
+    tk::FetchClipboardWith(platform::PrepareClipboardReading());
     const int status = QApplication::exec();
     ui::Form1 = nullptr;
     platform::KeepClipboardAfterExit();

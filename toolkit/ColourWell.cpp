@@ -119,6 +119,48 @@ ColourOffer OfferOf(const QMimeData* data)
 
 ColourOffer ClipboardOffer() { return OfferOf(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard)); }
 
+namespace {
+
+ClipboardFetch& Fetch()
+{
+    static ClipboardFetch fetch;
+    return fetch;
+}
+
+// The offer of what was fetched, or message_size for a text that is longer
+// than maxBytes once in UTF-8 (a Latin-1 STRING grows so).
+ClipboardRead ReadOf(const QMimeData* data, qsizetype maxBytes)
+{
+    ClipboardRead read;
+    read.offer = OfferOf(data);
+    if (read.offer.text && read.offer.text->toUtf8().size() > maxBytes)
+        return {std::errc::message_size, {}};
+    return read;
+}
+
+}  // namespace
+
+void FetchClipboardWith(ClipboardFetch fetch) { Fetch() = std::move(fetch); }
+
+void ReadClipboardOffer(QObject* receiver, qsizetype maxBytes, std::function<void(const ClipboardRead&)> done)
+{
+    const auto byQt = [maxBytes, done] {
+        done(ReadOf(QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard), maxBytes));
+    };
+    if (!Fetch()) {
+        byQt();
+        return;
+    }
+    Fetch()(receiver, maxBytes, [maxBytes, done, byQt](const QMimeData* data, std::errc failure) {
+        if (failure == std::errc::function_not_supported)
+            byQt();
+        else if (failure != std::errc {})
+            done({failure, {}});
+        else
+            done(ReadOf(data, maxBytes));
+    });
+}
+
 ColourWell::ColourWell(QWidget* well, std::function<ColourDrag()> content)
     : QObject(well), well_(well), content_(std::move(content))
 {

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <system_error>
 
 class QMimeData;
 class QWidget;
@@ -32,7 +33,31 @@ struct ColourOffer {
 };
 
 ColourOffer OfferOf(const QMimeData* data);  // nullptr: nothing offered
-ColourOffer ClipboardOffer();  // the clipboard's (not the primary selection's)
+ColourOffer ClipboardOffer();  // the clipboard's (not the primary selection's), read by Qt
+
+// A read of the clipboard that cannot hold up the window: fetch(receiver,
+// maxBytes, done) starts it and returns; done(data, failure) comes later on
+// the receiver's thread (or at once), as platform::ClipboardReader reports:
+// data with the types fetched, or nullptr and std::errc::message_size (more
+// than maxBytes of text), std::errc::timed_out (the owner did not answer in
+// time) or std::errc::function_not_supported (only Qt can read it here).
+using ClipboardFetch = std::function<void(QObject* receiver, qsizetype maxBytes,
+                                          std::function<void(const QMimeData* data, std::errc failure)> done)>;
+// Set once at start-up; without it (offscreen) Qt's own read serves.
+void FetchClipboardWith(ClipboardFetch fetch);
+
+// What a read of the clipboard came to: the offer, or why there is none
+// (std::errc::message_size, std::errc::timed_out).
+struct ClipboardRead {
+    std::errc failure {};
+    ColourOffer offer;
+};
+// Reads the clipboard's offer through the fetch set, else through Qt (which
+// waits as long as the owner takes, on the window's thread). A text longer
+// than maxBytes in UTF-8 fails with message_size either way. done is called
+// once, on the receiver's thread, never after the receiver is gone; with
+// Qt's read before this returns.
+void ReadClipboardOffer(QObject* receiver, qsizetype maxBytes, std::function<void(const ClipboardRead&)> done);
 
 // What a drag from the well carries: the colour as application/x-color and
 // the text as plain text.

@@ -16,6 +16,8 @@
 #include <QPushButton>
 
 #include <optional>
+#include <stdexcept>
+#include <system_error>
 
 namespace ui {
 namespace {
@@ -28,6 +30,23 @@ int ChannelOf(long double component)
     if (!channel)
         throw ColourReadError(ColourReadError::Kind::OutOfRange, logic::FormatGeneral(component));
     return *channel;
+}
+
+// The most the reader can use: kMaxColourTextLength characters of at most
+// four bytes each in UTF-8. Nothing longer is fetched from the clipboard.
+constexpr qsizetype kMaxClipboardBytes = 4 * static_cast<qsizetype>(logic::kMaxColourTextLength);
+
+// Shown when the clipboard's owner has not answered within the read's time.
+constexpr const char* kOwnerSilent = "クリップボードの持ち主が応答しません";
+
+// The colour of a clipboard read, or why there is none.
+logic::ColourReading ReadClipboard(const tk::ClipboardRead& read)
+{
+    if (read.failure == std::errc::message_size)
+        throw ColourReadError(ColourReadError::Kind::TooLong, "");
+    if (read.failure != std::errc {})
+        throw std::runtime_error(kOwnerSilent);
+    return ReadOffer(read.offer);
 }
 
 void SetToggle(QCheckBox* toggle, bool on)
@@ -63,8 +82,14 @@ void TForm1::createColourReading()
     auto* fromClipboard = new QAction(QStringLiteral("クリップボードの色を読み込む(&V)"), this);
     tk::AddContextMenuEntry(PaintBox1, fromClipboard);
     tk::AddContextMenuEntry(Button2, fromClipboard);
-    connect(fromClipboard, &QAction::triggered, this,
-            [this] { tk::RunHandler("ReadClipboardColour", [this] { TakeColour(ReadOffer(tk::ClipboardOffer())); }); });
+    connect(fromClipboard, &QAction::triggered, this, [this, fromClipboard] {
+        // One read at a time: the entry waits with the read, greyed.
+        fromClipboard->setEnabled(false);
+        tk::ReadClipboardOffer(this, kMaxClipboardBytes, [this, fromClipboard](const tk::ClipboardRead& read) {
+            fromClipboard->setEnabled(true);
+            tk::RunHandler("ReadClipboardColour", [this, &read] { TakeColour(ReadClipboard(read)); });
+        });
+    });
 
     auto* fromExpression = new QAction(QStringLiteral("この式の色を読み込む(&E)"), this);
     tk::AddContextMenuEntry(Edit1, fromExpression);
