@@ -85,6 +85,11 @@ int main(int argc, char* argv[])
     // clang-format on
     for (const auto& c : controls)
         Print(c.name, c.widget->geometry().center());
+    // Where the expression field's caret stands at the end of its first
+    // text, which is where its menus open from the keyboard.
+    form.Edit1->setCursorPosition(static_cast<int>(form.Edit1->text().size()));
+    const QRect caret = form.Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    Print("caret", form.Edit1->mapTo(&form, caret.center()));
     const QRect swatch = form.PaintBox1->geometry();
     std::printf("swatch_x=%d swatch_y=%d swatch_w=%d swatch_h=%d\n", swatch.x(), swatch.y(), swatch.width(),
                 swatch.height());

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Every way of copying lands on the clipboard of a real Wayland desktop,
+# natively and under XWayland, and outlives the picker: Copy clicked, Ctrl+C in
+# the expression field, the sRGB copy chosen from Copy's menu by a click and by
+# its letter, the sRGB copy from the field's menu opened with Shift+F10, and
+# Qt's own Copy entry chosen by its letter from the menu key's menu. Before
+# each copy another program's text is on the clipboard: each copy must replace
+# it with exactly the picker's text (a lost copy leaves it, or leaves nothing).
+# After Quit the last copy is still there.
+# Usage: copies.sh GROUND TOOL PROGRAM PICKER_POINTS
+#   (under scripts/with-mutter or with-kwin; tests/desk.sh. On sway wtype's
+#   short-lived keyboard loses keys to menus: tests/wayland has its own.)
+set -euo pipefail
+. "$(dirname "$0")/desk.sh"
+. "$(dirname "$0")/finish.sh"
+ground=$1 tool=$2 program=$3 points=$4
+desk_use "$ground" "$tool"
+caption='むにゃこカラーピッカー'
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+log=$(mktemp)
+pid=
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -f "$log"; }
+trap cleanup EXIT
+
+eval "$(QT_QPA_PLATFORM=offscreen "$points" 0 2>/dev/null)"
+
+# Starts the picker on Qt platform PLATFORM; sets pid, and left and top, the
+# client area's place on the output. The frame's borders are as wide at the
+# bottom as at the sides on every ground.
+start() {
+    QT_QPA_PLATFORM=$1 "$program" >"$log" 2>&1 &
+    pid=$!
+    local frame
+    if ! desk_await desk_window "$caption" >/dev/null; then
+        echo "FAIL: no window on $1"; cat "$log"; exit 1
+    fi
+    frame=$(desk_window "$caption")
+    local x y w h
+    read -r x y w h <<<"$frame"
+    left=$((x + (w - 536) / 2))
+    top=$((y + h - 195 - (w - 536) / 2))
+}
+# The pointer to client point X Y of the window.
+to() { desk_move $((left + $1)) $((top + $2)); }
+
+# Runs COMMAND (which opens a menu at client point X Y) and waits until the
+# menu shows there: the area below and right of the point changes.
+menu_at() {
+    local x=$1 y=$2 shots before
+    shift 2
+    shots=$(mktemp -d)
+    desk_shot "$shots/before.png" "$((left + x)),$((top + y)) 60x30"
+    "$@"
+    desk_await changed "$shots" "$((left + x)),$((top + y)) 60x30" || fail "$platform: no menu opened at $x $y"
+    rm -rf "$shots"
+}
+changed() {
+    desk_shot "$1/now.png" "$2" && ! cmp -s "$1/before.png" "$1/now.png"
+}
+
+# Another program's text on the clipboard, and the check that it is there.
+others() {
+    printf 'another program' | wl-copy
+    desk_await clipboard_is 'another program' || fail "$1: the other program's text did not reach the clipboard"
+}
+clipboard_is() { [ "$(timeout 5 wl-paste -n 2>/dev/null)" = "$1" ]; }
+# Waits for the copy named NAME to put TEXT on the clipboard.
+expect() {
+    desk_await clipboard_is "$2" ||
+        fail "$platform: $1 left '$(timeout 5 wl-paste -n 2>/dev/null || echo '(nothing)')' on the clipboard, want '$2'"
+}
+
+rgb='color rgb<0, 0, 0>' srgb='color srgb<0, 0, 0>'
+for platform in wayland xcb; do
+    start "$platform"
+
+    others "$platform"
+    # A program still starting may miss the first click: Copy until it lands.
+    for _ in 1 2 3; do
+        to "$copy_x" "$copy_y"; desk_click
+        desk_await clipboard_is "$rgb" && break
+    done
+    expect "Copy" "$rgb"
+
+    others "$platform"
+    to "$expression_x" "$expression_y"; desk_click
+    desk_key ctrl+a ctrl+c
+    expect "Ctrl+C in the expression field" "$rgb"
+
+    others "$platform"
+    to "$copy_x" "$copy_y"
+    # The menu opens at the pointer; its first entry is the sRGB copy.
+    menu_at "$copy_x" "$copy_y" desk_click right
+    to $((copy_x + 40)) $((copy_y + 12)); desk_click
+    expect "the sRGB copy clicked in Copy's menu" "$srgb"
+
+    others "$platform"
+    to "$copy_x" "$copy_y"
+    menu_at "$copy_x" "$copy_y" desk_click right
+    desk_key s
+    expect "the sRGB copy chosen by its letter in Copy's menu" "$srgb"
+
+    # The field's menus open at the caret, at the end of the expression.
+    others "$platform"
+    to "$expression_x" "$expression_y"; desk_click
+    desk_key End
+    menu_at "$caret_x" "$caret_y" desk_key shift+F10
+    desk_key s
+    expect "the sRGB copy chosen with Shift+F10 and its letter in the field" "$srgb"
+
+    others "$platform"
+    to "$expression_x" "$expression_y"; desk_click
+    desk_key ctrl+a
+    menu_at "$caret_x" "$caret_y" desk_key Menu
+    desk_key c
+    expect "Qt's Copy chosen by its letter from the menu key's menu" "$rgb"
+
+    to "$quit_x" "$quit_y"; desk_click
+    finish
+    [ "$status" = 0 ] || fail "$platform: Quit gave '$status', want exit code 0$(sed 's/^/; /' "$log" | head -c 300)"
+    expect "the last copy, after Quit," "$rgb"
+done
+
+if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; exit 1; fi
+echo "copy checks passed on $ground"

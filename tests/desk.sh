@@ -1,0 +1,96 @@
+# Sourced by the real-display tests that run on more than one Wayland desktop:
+# the same verbs on every ground, so that one script proves the picker on
+# sway, GNOME's mutter and KDE's KWin.
+#
+# desk_use GROUND TOOL   sway (TOOL: tests/wayland/pointer, with wtype and
+#                        grim), mutter (TOOL: tests/mutter's mutter_desk) or
+#                        kwin (TOOL: tests/kwin's kwin_desk)
+# desk_move X Y          the pointer to output point X Y
+# desk_click [BUTTON]    left (default), right or middle, where the pointer is
+# desk_key COMBO...      xkb key names joined by +: ctrl+c, shift+F10, Tab
+# desk_type TEXT         ASCII text, typed
+# desk_shot FILE [AREA]  a PNG of the output or of AREA, "X,Y WxH"
+# desk_window TITLE      prints "X Y W H" of the window with that caption as
+#                        drawn (title bar and borders included); status 1
+#                        when there is none
+# desk_await COMMAND...  runs COMMAND every 0.1 s until it succeeds, at most
+#                        10 s; its status says whether it did
+#
+# Each verb has reached the compositor when it returns; what a client does
+# with it comes after, so a check waits for its effect (desk_await).
+
+desk_use() {
+    desk_ground=$1 desk_tool=$2
+}
+
+# The pointer verbs are the same on every ground's tool.
+desk_move() { "$desk_tool" move "$1" "$2"; }
+desk_click() { "$desk_tool" click "${1:-left}"; }
+
+desk_key() {
+    local combo
+    case $desk_ground in
+    sway)
+        for combo in "$@"; do
+            local keys args=() key
+            IFS=+ read -r -a keys <<<"$combo"
+            for key in "${keys[@]:0:${#keys[@]}-1}"; do
+                case $key in
+                super) args+=(-M logo) ;;
+                *) args+=(-M "$key") ;;
+                esac
+            done
+            args+=(-k "${keys[-1]}")
+            for key in "${keys[@]:0:${#keys[@]}-1}"; do
+                case $key in
+                super) args+=(-m logo) ;;
+                *) args+=(-m "$key") ;;
+                esac
+            done
+            wtype "${args[@]}"
+        done
+        ;;
+    *) "$desk_tool" key "$@" ;;
+    esac
+}
+
+desk_type() {
+    case $desk_ground in
+    sway) wtype "$1" ;;
+    *) "$desk_tool" type "$1" ;;
+    esac
+}
+
+desk_shot() {
+    case $desk_ground in
+    sway)
+        if [ $# -ge 2 ]; then grim -g "$2" "$1"; else grim "$1"; fi
+        ;;
+    *)
+        if [ $# -ge 2 ]; then "$desk_tool" shot "$1" "${2% *}" "${2#* }"; else "$desk_tool" shot "$1"; fi
+        ;;
+    esac
+}
+
+desk_window() {
+    case $desk_ground in
+    sway)
+        local found
+        found=$(swaymsg -t get_tree | jq -r --arg name "$1" \
+            'first(.. | objects | select(.name == $name and (.type == "con" or .type == "floating_con") and .rect.width > 0)
+             | "\(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height)")')
+        [ -n "$found" ] && [ "$found" != null ] || return 1
+        echo "$found"
+        ;;
+    *) "$desk_tool" window "$1" ;;
+    esac
+}
+
+desk_await() {
+    local _
+    for _ in $(seq 100); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
