@@ -86,10 +86,12 @@ int main(int argc, char* argv[])
     for (const auto& c : controls)
         Print(c.name, c.widget->geometry().center());
     // Where the expression field's caret stands at the end of its first
-    // text, which is where its menus open from the keyboard.
+    // text and at the start of any, which is where its menus open from the
+    // keyboard.
     form.Edit1->setCursorPosition(static_cast<int>(form.Edit1->text().size()));
-    const QRect caret = form.Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    Print("caret", form.Edit1->mapTo(&form, caret.center()));
+    Print("caret", form.Edit1->mapTo(&form, form.Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center()));
+    form.Edit1->setCursorPosition(0);
+    Print("caret_home", form.Edit1->mapTo(&form, form.Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center()));
     const QRect swatch = form.PaintBox1->geometry();
     std::printf("swatch_x=%d swatch_y=%d swatch_w=%d swatch_h=%d\n", swatch.x(), swatch.y(), swatch.width(),
                 swatch.height());

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Colours read into the real program on a real Wayland desktop
+# (tests/desk.sh), natively and under XWayland: another program's scene line
+# on the clipboard, read through the swatch's menu (a click on its entry, and
+# its letter); a scene line pasted into the expression field with Ctrl+V and
+# read through the field's menu (Shift+F10, then its letter); each checked
+# through Copy. An unreadable clipboard opens the error box and changes
+# nothing.
+# Usage: colours_in.sh GROUND TOOL PROGRAM PICKER_POINTS
+#   (under scripts/with-mutter or with-kwin)
+set -euo pipefail
+. "$(dirname "$0")/desk.sh"
+. "$(dirname "$0")/finish.sh"
+ground=$1 tool=$2 program=$3 points=$4
+desk_use "$ground" "$tool"
+caption='むにゃこカラーピッカー'
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+log=$(mktemp) shots=$(mktemp -d)
+pid=
+cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -rf "$log" "$shots"; }
+trap cleanup EXIT
+
+eval "$(QT_QPA_PLATFORM=offscreen "$points" 0 2>/dev/null)"
+swatch_x=$((swatch_x + swatch_w / 2)) swatch_y=$((swatch_y + swatch_h / 2))
+
+start() {
+    QT_QPA_PLATFORM=$1 LANG=C.UTF-8 "$program" >"$log" 2>&1 &
+    pid=$!
+    desk_await desk_window "$caption" >/dev/null || { echo "FAIL: no window on $1"; cat "$log"; exit 1; }
+    local x y w h
+    read -r x y w h <<<"$(desk_window "$caption")"
+    left=$((x + (w - 536) / 2)) top=$((y + h - 195 - (w - 536) / 2))
+}
+to() { desk_move $((left + $1)) $((top + $2)); }
+# Runs COMMAND (which opens a menu at client point X Y) and waits until the
+# menu shows below and right of it.
+menu_at() {
+    local x=$1 y=$2 area
+    shift 2
+    area="$((left + x)),$((top + y)) 60x30"
+    desk_shot "$shots/before.png" "$area"
+    "$@"
+    desk_await changed "$area" || fail "$platform: no menu opened at $x $y"
+}
+changed() { desk_shot "$shots/now.png" "$1" && ! cmp -s "$shots/before.png" "$shots/now.png"; }
+clipboard_is() { [ "$(timeout 5 wl-paste -n 2>/dev/null)" = "$1" ]; }
+put() { printf '%s' "$1" | wl-copy; desk_await clipboard_is "$1" || fail "$platform: '$1' never reached the clipboard"; }
+# Copy, and what it then put on the clipboard, which held something else.
+# KWin 5.27 leaves the keyboard nowhere once a menu that took it (a key was
+# pressed in it) has closed, and gives it back only on the next key: a click
+# alone would copy without the keyboard, which KWin refuses. The Shift key,
+# which does nothing in the window, stands for the user's next key.
+copies() {
+    put '(before Copy)'
+    desk_key Shift_L
+    to "$copy_x" "$copy_y"; desk_click
+    desk_await clipboard_is "$1" ||
+        fail "$platform: $2: Copy gives '$(timeout 5 wl-paste -n 2>/dev/null)', want '$1'"
+}
+
+for platform in wayland xcb; do
+    start "$platform"
+
+    put 'pigment { color rgb<0.8, 0.4, 0.2> }'
+    to "$swatch_x" "$swatch_y"
+    menu_at "$swatch_x" "$swatch_y" desk_click right
+    # Its one entry, under the click point.
+    to $((swatch_x + 60)) $((swatch_y + 11)); desk_click
+    copies 'color rgb<0.8, 0.4, 0.2>' "the clipboard's colour read by a click in the swatch's menu"
+
+    put 'background { colour srgbt <0.2, 0.4, 0.6, 0.5> }'
+    to "$swatch_x" "$swatch_y"
+    menu_at "$swatch_x" "$swatch_y" desk_click right
+    desk_key v
+    copies 'color rgbt<0.2, 0.4, 0.6, 0.5>' "the clipboard's colour read by the letter of the swatch's menu"
+
+    put '#declare Sky = color rgb <0.6, 0.2, 1>;'
+    to "$expression_x" "$expression_y"; desk_click
+    desk_key ctrl+a ctrl+v Home
+    menu_at "$caret_home_x" "$caret_home_y" desk_key shift+F10
+    desk_key e
+    copies 'color rgb<0.6, 0.2, 1>' "the expression field's pasted scene line read by Shift+F10 and its letter"
+
+    # Unreadable: the error box over the window's middle (the rows), closed
+    # with Return; then the window as it was.
+    put 'hello'
+    to "$swatch_x" "$swatch_y"
+    menu_at "$swatch_x" "$swatch_y" desk_click right
+    middle="$((left + 330)),$((top + 95)) 30x10"
+    desk_shot "$shots/before.png" "$middle"
+    to $((swatch_x + 60)) $((swatch_y + 11)); desk_click
+    if desk_await changed "$middle"; then
+        cp "$shots/now.png" "$shots/before.png"
+        desk_key Return
+        desk_await changed "$middle" || fail "$platform: the error box stays after Return"
+    else
+        fail "$platform: no error box for an unreadable clipboard"
+    fi
+    copies 'color rgb<0.6, 0.2, 1>' "after the unreadable clipboard"
+
+    to "$quit_x" "$quit_y"; desk_click
+    finish
+    [ "$status" = 0 ] || fail "$platform: Quit gave '$status'"
+done
+
+if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; cat "$log"; exit 1; fi
+echo "colours in: checks passed on $ground"
