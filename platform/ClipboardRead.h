@@ -16,7 +16,7 @@ namespace platform {
 
 // The longest a read takes, whatever the owner does; a read still going then
 // ends with std::errc::timed_out and whatever came late is dropped.
-inline constexpr int kClipboardReadDeadlineMs = 1500;
+inline constexpr int kClipboardReadDeadlineMs = 1200;
 // The longest application/x-color read (four 16-bit values, or a name).
 inline constexpr qsizetype kMaxColourBytes = 64;
 
@@ -51,7 +51,7 @@ using ClipboardReader = std::function<void(QObject* receiver, qsizetype maxBytes
 // reader: Qt's read is the only one.
 //   reader(form, 4 * 32767, done) with "color rgb<1, 0, 0>" from xclip
 //       -> done({UTF8_STRING: "color rgb<1, 0, 0>"}, {})
-//   an owner that never answers, or sends 8 bytes a second -> done(nullptr, timed_out) after 1.5 s
+//   an owner that never answers, or sends 8 bytes a second -> done(nullptr, timed_out) after 1.2 s
 //   an owner of 100 MB -> done(nullptr, message_size) after the first piece
 // At the program's end a read still going is given up and its thread joined.
 ClipboardReader PrepareClipboardReading();
