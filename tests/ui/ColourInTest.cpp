@@ -445,6 +445,56 @@ TEST_F(ColourIn, DroppedColourIsTakenAndTextWinsOverIt)
     }
 }
 
+// The clipboard read fetches no more than the reader can use: a text of the
+// reader's longest length is read even when every character after the colour
+// takes four bytes in UTF-8; one character more is refused as the reader
+// refuses it, and nothing changes. The entry is offered again after either.
+TEST_F(ColourIn, ClipboardTextIsReadUpToTheReadersLimitInBytesAndRefusedBeyond)
+{
+    const QString colour = QStringLiteral("color rgb<0.2, 0.4, 0.6> ");
+    const auto padded = [&colour](qsizetype characters, const QString& filler) {
+        QString text = colour;
+        while (text.size() < characters)
+            text += filler;  // one character, or a pair of surrogates for one
+        return text;
+    };
+    const QString clef = QString::fromUcs4(U"\U0001D11E");  // four bytes in UTF-8
+    const auto limit = static_cast<qsizetype>(logic::kMaxColourTextLength);
+    struct Row {
+        const char* name;
+        QString text;
+        bool read;
+    };
+    const Row rows[] = {
+        {"longest, one byte each", padded(limit, QStringLiteral("a")), true},
+        {"longest, four bytes each", padded(colour.size() + 2 * (limit - colour.size()), clef), true},
+        {"one more, one byte each", padded(limit + 1, QStringLiteral("a")), false},
+        {"one more, four bytes each", padded(colour.size() + 2 * (limit + 1 - colour.size()), clef), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(static_cast<std::size_t>(row.text.toUcs4().size()), logic::kMaxColourTextLength + (row.read ? 0 : 1));
+        open();
+        leaveSomeState();
+        const State before = state();
+        const int shown = static_cast<int>(boxes.seen().size());
+        read(Way::SwatchMenu, row.text);
+        if (row.read) {
+            EXPECT_EQ(Text(form->Edit1), "color rgb<0.2, 0.4, 0.6>");
+            EXPECT_EQ(boxes.seen().size(), shown);
+        } else {
+            ASSERT_EQ(boxes.seen().size(), shown + 1);
+            EXPECT_EQ(boxes.seen().back().toStdString(), "長すぎます.");
+            EXPECT_EQ(state(), before);
+        }
+        QMenu* menu = user->rightClick(form->PaintBox1);
+        ASSERT_NE(menu, nullptr);
+        for (const QAction* action : menu->actions())
+            EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+        menu->close();
+    }
+}
+
 // Every state the rows and toggles can show reads back from what Copy copies
 // and from what the sRGB copy copies, after the window has moved elsewhere.
 TEST_F(ColourIn, WhatTheWindowCopiesReadsBackToTheSameState)
