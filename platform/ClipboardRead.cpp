@@ -145,8 +145,10 @@ public:
         }
         const xcb_atom_t colour = Atom("application/x-color");
         if (!list.refused && lists(colour)) {
+            // The text, when there is one, is what counts: an owner that
+            // gives it but not its colour is no reason to give up.
             const Got got = Convert(colour, static_cast<std::size_t>(kMaxColourBytes));
-            if (got.failure == std::errc::timed_out)
+            if (got.failure == std::errc::timed_out && fetched.types.empty())
                 return {got.failure, {}};
             if (got.failure == std::errc {} && !got.refused)
                 fetched.types.emplace_back("application/x-color", got.bytes);
@@ -346,7 +348,7 @@ public:
         if (std::find(types.begin(), types.end(), "application/x-color") != types.end()) {
             std::string bytes;
             const std::errc failure = Receive("application/x-color", static_cast<std::size_t>(kMaxColourBytes), bytes);
-            if (failure == std::errc::timed_out)
+            if (failure == std::errc::timed_out && fetched.types.empty())
                 return {failure, {}};
             if (failure == std::errc {})
                 fetched.types.emplace_back("application/x-color", std::move(bytes));
