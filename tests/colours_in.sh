@@ -45,6 +45,10 @@ menu_at() {
     desk_await changed "$area" || fail "$platform: no menu opened at $x $y"
 }
 changed() { desk_shot "$shots/now.png" "$1" && ! cmp -s "$shots/before.png" "$shots/now.png"; }
+desk_drawn_if_mutter() { if [ "$ground" = mutter ]; then desk_drawn; fi; }
+middle_changed() { desk_shot "$shots/now.png" "$middle" && ! cmp -s "$shots/middle.png" "$shots/now.png"; }
+box_shows() { middle_changed || [ "$(desk_drawn_if_mutter)" != "$drawn" ]; }
+box_gone() { ! middle_changed && [ "$(desk_drawn_if_mutter)" = "$drawn" ]; }
 clipboard_is() { [ "$(timeout 5 wl-paste -n 2>/dev/null)" = "$1" ]; }
 put() { printf '%s' "$1" | wl-copy; desk_await clipboard_is "$1" || fail "$platform: '$1' never reached the clipboard"; }
 # Copy, and what it then put on the clipboard, which held something else.
@@ -83,18 +87,20 @@ for platform in wayland xcb; do
     desk_key e
     copies 'color rgb<0.6, 0.2, 1>' "the expression field's pasted scene line read by Shift+F10 and its letter"
 
-    # Unreadable: the error box over the window's middle (the rows), closed
-    # with Return; then the window as it was.
+    # Unreadable: the error box, closed with Return; then the window as it
+    # was. KWin and XWayland put the box over the window's middle (the rows);
+    # natively mutter puts it beside the window, where it widens what is
+    # drawn over the desk.
     put 'hello'
     to "$swatch_x" "$swatch_y"
     menu_at "$swatch_x" "$swatch_y" desk_click right
     middle="$((left + 330)),$((top + 95)) 30x10"
-    desk_shot "$shots/before.png" "$middle"
+    desk_shot "$shots/middle.png" "$middle"
+    drawn=$(desk_drawn_if_mutter)
     to $((swatch_x + 60)) $((swatch_y + 11)); desk_click
-    if desk_await changed "$middle"; then
-        cp "$shots/now.png" "$shots/before.png"
+    if desk_await box_shows; then
         desk_key Return
-        desk_await changed "$middle" || fail "$platform: the error box stays after Return"
+        desk_await box_gone || fail "$platform: the error box stays after Return"
     else
         fail "$platform: no error box for an unreadable clipboard"
     fi

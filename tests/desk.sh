@@ -12,7 +12,9 @@
 # desk_shot FILE [AREA]  a PNG of the output or of AREA, "X,Y WxH"
 # desk_window TITLE      prints "X Y W H" of the window with that caption as
 #                        drawn (title bar and borders included); status 1
-#                        when there is none
+#                        when there is none. On mutter a native window is
+#                        found as what is drawn over the empty desk, so a
+#                        test shows one window at a time there
 # desk_await COMMAND...  runs COMMAND every 0.1 s until it succeeds, at most
 #                        10 s; its status says whether it did
 #
@@ -21,6 +23,12 @@
 
 desk_use() {
     desk_ground=$1 desk_tool=$2
+    # mutter keeps no list of native windows; they are found against a
+    # picture of the empty desk, taken now, before any window shows.
+    if [ "$desk_ground" = mutter ]; then
+        desk_dir=$(mktemp -d)
+        desk_shot "$desk_dir/empty.png"
+    fi
 }
 
 # The pointer verbs are the same on every ground's tool.
@@ -82,8 +90,23 @@ desk_window() {
         [ -n "$found" ] && [ "$found" != null ] || return 1
         echo "$found"
         ;;
+    mutter) "$desk_tool" window "$1" 2>/dev/null || desk_drawn ;;
     *) "$desk_tool" window "$1" ;;
     esac
+}
+
+# What is drawn over mutter's empty desk (the one window a test shows), as
+# "X Y W H"; the desk's gradient comes back dithered a little differently.
+desk_drawn() {
+    local box x y w h
+    desk_shot "$desk_dir/now.png" || return 1
+    # compare's status says whether the pictures differ.
+    box=$({ compare -fuzz 1% "$desk_dir/empty.png" "$desk_dir/now.png" -compose src \
+        -highlight-color white -lowlight-color black png:- 2>/dev/null || true; } |
+        convert - -trim -format '%X %Y %w %h' info: 2>/dev/null) || return 1
+    read -r x y w h <<<"${box//+/}"
+    [ "${w:-0}" -ge 100 ] && [ "${h:-0}" -ge 100 ] || return 1
+    echo "$x $y $w $h"
 }
 
 desk_await() {
