@@ -42,6 +42,7 @@ int main(int argc, char* argv[])
     tk::InstallCopyRoute(application);
     tk::MarkCopies(platform::PrepareClipboardKeeper());
     tk::FetchClipboardWith(platform::PrepareClipboardReading());
+    tk::FetchDropsWith(platform::PrepareDropReading());
     const int status = QApplication::exec();
     ui::Form1 = nullptr;
     platform::KeepClipboardAfterExit();

@@ -5,6 +5,7 @@
 #include "keeper/Handles.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -96,8 +97,15 @@ struct Disconnect {
 
 class XRead {
 public:
-    XRead(const std::string& display, const Limit& limit, std::size_t maxBytes)
-        : c_(xcb_connect(display.c_str(), nullptr)), limit_(limit), maxBytes_(maxBytes)
+    // `selection` at server time `time`: CLIPBOARD now, or XdndSelection at
+    // the drop's time, as the source tells its drops apart by it.
+    XRead(const std::string& display, const Limit& limit, std::size_t maxBytes, const char* selection = "CLIPBOARD",
+          xcb_timestamp_t time = XCB_CURRENT_TIME)
+        : c_(xcb_connect(display.c_str(), nullptr)),
+          limit_(limit),
+          maxBytes_(maxBytes),
+          selectionName_(selection),
+          time_(time)
     {}
 
     Fetched Run()
@@ -105,7 +113,7 @@ public:
         xcb_connection_t* c = c_.get();
         if (xcb_connection_has_error(c))
             return {};
-        clipboard_ = Atom("CLIPBOARD");
+        clipboard_ = Atom(selectionName_);
         property_ = Atom("POVCOLOR_CLIPBOARD_READ");
         incr_ = Atom("INCR");
         const xcb_atom_t targets = Atom("TARGETS");
@@ -127,11 +135,13 @@ public:
         if (list.failure == std::errc::timed_out)
             return {list.failure, {}};
         offered.resize(list.bytes.size() / sizeof(xcb_atom_t));
-        std::memcpy(offered.data(), list.bytes.data(), offered.size() * sizeof(xcb_atom_t));
+        if (!offered.empty())
+            std::memcpy(offered.data(), list.bytes.data(), offered.size() * sizeof(xcb_atom_t));
         const auto lists = [&](xcb_atom_t atom) {
             return list.refused || std::find(offered.begin(), offered.end(), atom) != offered.end();
         };
-        for (const char* name : {"UTF8_STRING", "STRING", "TEXT"}) {
+        // A drag source may name no targets and answer only its MIME names.
+        for (const char* name : {"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "TEXT"}) {
             const xcb_atom_t target = name == std::string_view("STRING") ? xcb_atom_t {XCB_ATOM_STRING} : Atom(name);
             if (!lists(target))
                 continue;
@@ -144,7 +154,7 @@ public:
             }
         }
         const xcb_atom_t colour = Atom("application/x-color");
-        if (!list.refused && lists(colour)) {
+        if (lists(colour)) {
             // The text, when there is one, is what counts: an owner that
             // gives it but not its colour is no reason to give up.
             const Got got = Convert(colour, static_cast<std::size_t>(kMaxColourBytes));
@@ -207,11 +217,13 @@ private:
     Got Convert(xcb_atom_t target, std::size_t limit)
     {
         xcb_connection_t* c = c_.get();
-        xcb_convert_selection(c, window_, clipboard_, target, property_, XCB_CURRENT_TIME);
+        xcb_convert_selection(c, window_, clipboard_, target, property_, time_);
         const Reply<xcb_generic_event_t> answer = Await([&](const xcb_generic_event_t& e) {
             const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(e);
+            // Not the target: Qt's drag sources refuse with none, and may
+            // answer with another. One conversion is asked at a time.
             return (e.response_type & 0x7F) == XCB_SELECTION_NOTIFY && notify.requestor == window_ &&
-                   notify.selection == clipboard_ && notify.target == target;
+                   notify.selection == clipboard_;
         });
         if (!answer)
             return Failed(std::errc::timed_out);
@@ -261,6 +273,8 @@ private:
     std::unique_ptr<xcb_connection_t, Disconnect> c_;
     const Limit& limit_;
     std::size_t maxBytes_;
+    const char* selectionName_;
+    xcb_timestamp_t time_;
     xcb_window_t window_ = XCB_NONE;
     xcb_atom_t clipboard_ = XCB_NONE;
     xcb_atom_t property_ = XCB_NONE;
@@ -570,7 +584,74 @@ bool OwnCopy(QObject* receiver, const ClipboardReadDone& done)
     return true;
 }
 
+// The time of the last XDND drop on one of the program's windows, which a
+// conversion of XdndSelection must name. Qt keeps it to itself.
+class DropTime : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit DropTime(xcb_connection_t* connection) : QObject(qApp), connection_(connection)
+    {
+        qApp->installNativeEventFilter(this);
+    }
+    // The filter's own destructor takes it off the application, if still there.
+    ~DropTime() override = default;
+    DropTime(const DropTime&) = delete;
+    DropTime& operator=(const DropTime&) = delete;
+
+    std::optional<xcb_timestamp_t> last() const { return last_; }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
+            return false;
+        // Asked on the first client message, not at start-up.
+        if (drop_ == XCB_NONE) {
+            const Reply<xcb_intern_atom_reply_t> atom {
+                xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, 8, "XdndDrop"), nullptr)};
+            drop_ = atom ? atom->atom : XCB_NONE;
+        }
+        const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (client->type == drop_ && client->format == 32)
+            last_ = client->data.data32[2];
+        return false;
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_atom_t drop_ = XCB_NONE;
+    std::optional<xcb_timestamp_t> last_;
+};
+
 }  // namespace
+
+DropReader PrepareDropReading()
+{
+    if (!qGuiApp)
+        return {};
+    const DisplaySystem system = CurrentDisplaySystem();
+    if (system != DisplaySystem::kX11 && system != DisplaySystem::kXWayland)
+        return {};
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->display() || !x11->connection())
+        return {};
+    std::string display = XDisplayString(x11->display());
+    QPointer<DropTime> time = new DropTime(x11->connection());
+    return [display, time](QMimeData* into, qsizetype maxBytes) {
+        if (!time || !time->last())
+            return std::errc::function_not_supported;
+        const std::atomic<bool> stop = false;
+        const Limit limit(Clock::now() + std::chrono::milliseconds(kClipboardReadDeadlineMs), stop);
+        const Fetched fetched =
+            XRead(display, limit, static_cast<std::size_t>(maxBytes), "XdndSelection", *time->last()).Run();
+        if (fetched.failure != std::errc {})
+            return fetched.failure;
+        for (const auto& [type, bytes] : fetched.types)
+            into->setData(QString::fromStdString(type), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        return std::errc {};
+    };
+}
 
 ClipboardReader PrepareClipboardReading()
 {

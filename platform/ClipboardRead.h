@@ -56,4 +56,18 @@ using ClipboardReader = std::function<void(QObject* receiver, qsizetype maxBytes
 // At the program's end a read still going is given up and its thread joined.
 ClipboardReader PrepareClipboardReading();
 
+// read(into, maxBytes) fetches what an XDND drop under way offers into `into`,
+// as the clipboard reader does (the same types, limits and failures), from
+// XdndSelection at the drop's time, waiting on the calling thread: the drop
+// must be read before it ends, as the source may let its data go then.
+using DropReader = std::function<std::errc(QMimeData* into, qsizetype maxBytes)>;
+
+// Call once, after the application object exists. On X11 and under XWayland
+// it watches for the program's drops (their time, which Qt keeps to itself);
+// elsewhere it returns an empty reader (Qt's read of the drop is the only one,
+// bounded by Qt). The reader says function_not_supported until a drop came.
+//   a drag source that never answers -> timed_out after 1.2 s (Qt's own
+//   read waited 5 s)
+DropReader PrepareDropReading();
+
 }  // namespace platform

@@ -142,6 +142,18 @@ ClipboardRead ReadOf(const QMimeData* data, qsizetype maxBytes)
 
 void FetchClipboardWith(ClipboardFetch fetch) { Fetch() = std::move(fetch); }
 
+namespace {
+
+DropFetch& DropFetcher()
+{
+    static DropFetch fetch;
+    return fetch;
+}
+
+}  // namespace
+
+void FetchDropsWith(DropFetch fetch) { DropFetcher() = std::move(fetch); }
+
 void ReadClipboardOffer(QObject* receiver, qsizetype maxBytes, std::function<void(const ClipboardRead&)> done)
 {
     const auto byQt = [maxBytes, done] {
@@ -208,7 +220,22 @@ bool ColourWell::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         // The data is only there while the drop lasts.
-        const ColourOffer offer = OfferOf(drop->mimeData());
+        ClipboardRead read;
+        QMimeData fetched;
+        const std::errc failure =
+            DropFetcher() ? DropFetcher()(&fetched, maxTextBytes_) : std::errc::function_not_supported;
+        if (failure == std::errc::function_not_supported)
+            read = ReadOf(drop->mimeData(), maxTextBytes_);
+        else if (failure == std::errc {})
+            read = ReadOf(&fetched, maxTextBytes_);
+        else
+            read.failure = failure;
+        if (read.failure != std::errc {}) {
+            drop->ignore();
+            QTimer::singleShot(0, this, [this, failed = read.failure] { emit dropFailed(failed); });
+            return true;
+        }
+        const ColourOffer offer = read.offer;
         drop->acceptProposedAction();
         QTimer::singleShot(0, this, [this, offer] { emit dropped(offer); });
         return true;

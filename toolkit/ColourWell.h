@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -59,6 +60,13 @@ struct ClipboardRead {
 // Qt's read before this returns.
 void ReadClipboardOffer(QObject* receiver, qsizetype maxBytes, std::function<void(const ClipboardRead&)> done);
 
+// A read of a drop under way that cannot hold up the window for long:
+// fetch(into, maxBytes) fills `into` with what the drop offers and returns {},
+// or fails as ClipboardFetch's done does (function_not_supported: only Qt
+// can read this drop). Set once at start-up; without it Qt reads the drop.
+using DropFetch = std::function<std::errc(QMimeData* into, qsizetype maxBytes)>;
+void FetchDropsWith(DropFetch fetch);
+
 // What a drag from the well carries: the colour as application/x-color and
 // the text as plain text.
 struct ColourDrag {
@@ -72,11 +80,19 @@ public:
     // Lives as the well's child. content() is asked when a drag starts.
     ColourWell(QWidget* well, std::function<ColourDrag()> content);
 
+    // The most text, in UTF-8 bytes, a drop is read for; a longer one fails
+    // with message_size. No limit unless set.
+    void setMaxTextBytes(qsizetype bytes) { maxTextBytes_ = bytes; }
+
 signals:
     // A drop offering text or a colour. Emitted once the drop has ended, so
     // that a box it opens does not hold up the program the drag came from;
     // drops of the well's own drags are not reported.
     void dropped(const tk::ColourOffer& offer);
+    // A drop whose offer could not be read: std::errc::message_size (more
+    // text than setMaxTextBytes allows) or std::errc::timed_out (the source
+    // did not answer in time). The drop is refused; reported as dropped is.
+    void dropFailed(std::errc failure);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,6 +103,7 @@ private:
     QWidget* well_;
     std::function<ColourDrag()> content_;
     std::optional<QPoint> pressedAt_;
+    qsizetype maxTextBytes_ = std::numeric_limits<qsizetype>::max();
 };
 
 }  // namespace tk

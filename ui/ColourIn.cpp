@@ -39,13 +39,23 @@ constexpr qsizetype kMaxClipboardBytes = 4 * static_cast<qsizetype>(logic::kMaxC
 // Shown when the clipboard's owner has not answered within the read's time.
 constexpr const char* kOwnerSilent = "クリップボードの持ち主が応答しません";
 
+// Shown when a drop's source has not answered within the read's time.
+constexpr const char* kSourceSilent = "ドロップ元が応答しません";
+
+// Why a read from another program gave no offer: more text than the reader
+// takes, or no answer in time.
+[[noreturn]] void Refuse(std::errc failure, const char* silent)
+{
+    if (failure == std::errc::message_size)
+        throw ColourReadError(ColourReadError::Kind::TooLong, "");
+    throw std::runtime_error(silent);
+}
+
 // The colour of a clipboard read, or why there is none.
 logic::ColourReading ReadClipboard(const tk::ClipboardRead& read)
 {
-    if (read.failure == std::errc::message_size)
-        throw ColourReadError(ColourReadError::Kind::TooLong, "");
     if (read.failure != std::errc {})
-        throw std::runtime_error(kOwnerSilent);
+        Refuse(read.failure, kOwnerSilent);
     return ReadOffer(read.offer);
 }
 
@@ -104,9 +114,12 @@ void TForm1::createColourReading()
         return tk::ColourDrag {QColor(ScrollBar1->position(), ScrollBar2->position(), ScrollBar3->position()),
                                Edit1->text()};
     });
+    well->setMaxTextBytes(kMaxClipboardBytes);
     connect(well, &tk::ColourWell::dropped, this, [this](const tk::ColourOffer& offer) {
         tk::RunHandler("ColourDropped", [this, &offer] { TakeColour(ReadOffer(offer)); });
     });
+    connect(well, &tk::ColourWell::dropFailed, this,
+            [](std::errc failure) { tk::RunHandler("ColourDropped", [failure] { Refuse(failure, kSourceSilent); }); });
 }
 
 // All of it or nothing: every channel is checked before the first assignment.
