@@ -6,7 +6,9 @@
 // within kBound with the box's message, change nothing, keep the event loop
 // running meanwhile and let no second read start.
 //
-// Usage: desktop_clipboard_owner_tests [gtest flags] OWNER MANNER...
+// Usage: desktop_clipboard_owner_tests [gtest flags] [--drag=PATH] OWNER MANNER...
+//   --drag   tests/x11/hostile_drag, for a drop from a source that never
+//            answers (X11); without it that test is skipped
 //   OWNER    the hostile owner program; it prints one line once it owns the
 //            selection
 //   MANNER   its manners to try: silent, stall, trickle, huge
@@ -38,6 +40,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -46,6 +49,7 @@ using namespace std::chrono_literals;
 
 std::string g_owner;
 std::vector<std::string> g_manners;
+std::string g_drag;
 
 // Well under the 2 s a read may take, with the box, under sanitizers.
 constexpr auto kBound = 2000ms;
@@ -131,7 +135,9 @@ TEST_F(ClipboardOwner, ReadEndsInTimeWithItsMessageAndChangesNothing)
         took.start();
         user->choose(form->PaintBox1, User::kReadClipboardEntry);
         // The read runs on; its entry waits greyed, so no second read starts.
-        if (boxes.seen().size() == shown) {
+        // (100 MB is refused at its first piece, too soon to look.)
+        if (manner != "huge") {
+            ASSERT_EQ(boxes.seen().size(), shown) << "the read did not wait";
             const QAction* entry = ReadEntry(*user, form->PaintBox1);
             ASSERT_NE(entry, nullptr);
             EXPECT_FALSE(entry->isEnabled()) << "a second read could start";
@@ -157,6 +163,40 @@ TEST_F(ClipboardOwner, ReadEndsInTimeWithItsMessageAndChangesNothing)
     }
 }
 
+// A drop on the swatch from a source that never answers (--drag, X11 only):
+// refused within kBound with the box's message, nothing changed.
+TEST_F(ClipboardOwner, DropFromASilentSourceEndsInTimeWithItsMessageAndChangesNothing)
+{
+    if (g_drag.empty())
+        GTEST_SKIP() << "no --drag given";
+    open();
+    form->Edit2->setText(QStringLiteral("10"));
+    const std::vector<std::string> before = Snapshot(*form);
+    const QPoint at = form->PaintBox1->mapTo(form.get(), form->PaintBox1->rect().center());
+    QProcess drag;
+    drag.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    drag.start(QString::fromStdString(g_drag), {QString::number(form->winId()), QString::number(at.x()),
+                                                QString::number(at.y()), QStringLiteral("silent")});
+    ASSERT_TRUE(drag.waitForStarted());
+    QElapsedTimer took;
+    took.start();
+    while (boxes.seen().isEmpty() && took.elapsed() < std::chrono::milliseconds(kGiveUp).count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kBeatMs);
+    ASSERT_EQ(boxes.seen().size(), 1) << "no box";
+    EXPECT_EQ(boxes.seen().back().toStdString(), "ドロップ元が応答しません.");
+    EXPECT_EQ(Snapshot(*form), before);
+    // The source's own figure: from its drop to the window's answer.
+    while (drag.state() != QProcess::NotRunning && took.elapsed() < std::chrono::milliseconds(kGiveUp).count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, kBeatMs);
+    const QString said = QString::fromUtf8(drag.readAllStandardOutput()).trimmed();
+    std::printf("silent drag source: %s\n", qPrintable(said));
+    const QStringList words = said.split(u' ');
+    ASSERT_EQ(words.size(), 3) << said.toStdString();
+    EXPECT_EQ(words[0], QStringLiteral("finished"));
+    EXPECT_LE(words[1].toLongLong(), std::chrono::milliseconds(kBound).count());
+    EXPECT_EQ(words[2], QStringLiteral("refused"));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -166,8 +206,17 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s [gtest flags] OWNER MANNER...\n", argv[0]);
         return 2;
     }
-    g_owner = argv[1];
-    for (int i = 2; i < argc; ++i)
+    int first = 1;
+    if (std::string_view(argv[first]).starts_with("--drag=")) {
+        g_drag = std::string_view(argv[first]).substr(7);
+        ++first;
+    }
+    if (first >= argc) {
+        std::fprintf(stderr, "usage: %s [gtest flags] [--drag=PATH] OWNER MANNER...\n", argv[0]);
+        return 2;
+    }
+    g_owner = argv[first];
+    for (int i = first + 1; i < argc; ++i)
         g_manners.emplace_back(argv[i]);
     QApplication application(argc, argv);
     platform::KeepNoQtSettings();
@@ -176,6 +225,7 @@ int main(int argc, char* argv[])
     tk::InstallCopyRoute(application);
     // As the program reads: off the window's thread, with a deadline.
     tk::FetchClipboardWith(platform::PrepareClipboardReading());
+    tk::FetchDropsWith(platform::PrepareDropReading());
     const int status = RUN_ALL_TESTS();
     // As the program ends natively on Wayland: Qt's teardown there is no
     // part of the test (it deadlocks now and then, and leaves its proxies).
