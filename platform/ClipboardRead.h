@@ -23,7 +23,8 @@ inline constexpr qsizetype kMaxColourBytes = 64;
 // Called once per read, on the receiver's thread through its event loop (or
 // at once where the read needs no waiting), never after the receiver is gone.
 //   data     the types fetched, under the names the owner offered them: one
-//            text type (on X11 UTF8_STRING, else STRING, else TEXT; on
+//            text type (on X11 UTF8_STRING, else text/plain;charset=utf-8,
+//            STRING, TEXT, asked in turn when the owner names no targets; on
 //            Wayland text/plain;charset=utf-8 however spelt, else text/plain,
 //            UTF8_STRING, STRING, TEXT), and application/x-color when offered;
 //            no types when nobody owns the clipboard or it offers neither;
@@ -54,6 +55,8 @@ using ClipboardReader = std::function<void(QObject* receiver, qsizetype maxBytes
 //   an owner that never answers, or sends 8 bytes a second -> done(nullptr, timed_out) after 1.2 s
 //   an owner of 100 MB -> done(nullptr, message_size) after the first piece
 // At the program's end a read still going is given up and its thread joined.
+// Only the X server or the compositor could hold the thread longer: their
+// replies (atoms, properties, the selection's owner) are waited for plainly.
 ClipboardReader PrepareClipboardReading();
 
 // read(into, maxBytes) fetches what an XDND drop under way offers into `into`,
@@ -64,8 +67,10 @@ using DropReader = std::function<std::errc(QMimeData* into, qsizetype maxBytes)>
 
 // Call once, after the application object exists. On X11 and under XWayland
 // it watches for the program's drops (their time, which Qt keeps to itself);
-// elsewhere it returns an empty reader (Qt's read of the drop is the only one,
-// bounded by Qt). The reader says function_not_supported until a drop came.
+// elsewhere it returns an empty reader (natively on Wayland a drop's offer is
+// Qt's alone, read by Qt). The reader says function_not_supported until a
+// drop came. The window waits for it (the drop must end after its read), at
+// most kClipboardReadDeadlineMs.
 //   a drag source that never answers -> timed_out after 1.2 s (Qt's own
 //   read waited 5 s)
 DropReader PrepareDropReading();
