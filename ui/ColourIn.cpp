@@ -33,7 +33,8 @@ int ChannelOf(long double component)
 }
 
 // The most the reader can use: kMaxColourTextLength characters of at most
-// four bytes each in UTF-8. Nothing longer is fetched from the clipboard.
+// four bytes each in UTF-8. Nothing longer is fetched from the clipboard or
+// from an X11 drop.
 constexpr qsizetype kMaxClipboardBytes = 4 * static_cast<qsizetype>(logic::kMaxColourTextLength);
 
 // Shown when the clipboard's owner has not answered within the read's time.
