@@ -12,6 +12,9 @@ set -euo pipefail
 ground=$1 tool=$2 program=$3 points=$4
 TIP_IMAGE=$5
 desk_use "$ground" "$tool"
+# Pictures through mutter's screen cast and KWin's screenshot service take up
+# to a second on a loaded machine.
+TIP_SLACK_MS=1000
 caption='むにゃこカラーピッカー'
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

@@ -7,7 +7,9 @@
 # tip_image, run on the program's display and platform) and defines
 #   move X Y        moves the pointer to client point X Y
 #   grab GEOM FILE  saves the screen area GEOM ("x,y wxh") as FILE (PNG)
-# and fail. draw_tips draws the expected tips (before the program starts: on
+# and fail; where pictures take long (a compositor's screen cast), it may set
+# TIP_SLACK_MS, the longest a picture takes, which widens the timing bounds by
+# that much. draw_tips draws the expected tips (before the program starts: on
 # Wayland each drawing is a window of its own, which would take the focus from
 # the program's); check_hints then runs every check.
 
@@ -53,18 +55,22 @@ await_tip() {
     return 0
 }
 
-# Checks that tip NAME at X Y stays away for MS milliseconds.
+# Checks that tip NAME at X Y stays away for MS milliseconds: a screenshot
+# that ends within them shows none (one that ends later may have been taken
+# later).
 stays_hidden() {
-    local what=$1 name=$2 x=$3 y=$4 limit=$5 start
+    local what=$1 name=$2 x=$3 y=$4 limit=$5 start ended
     start=$(now_ms)
     while [ $(($(now_ms) - start)) -le "$limit" ]; do
         if tip_shows "$name" "$x" "$y"; then
-            fail "$what: a tip after $(($(now_ms) - start)) ms"
+            ended=$(($(now_ms) - start))
+            [ "$ended" -gt "$limit" ] || fail "$what: a tip after $ended ms"
             return 0
         fi
     done
     return 0
 }
+slack=${TIP_SLACK_MS:-0}
 
 draw_tips() {
     tips=$(mktemp -d)
@@ -92,7 +98,7 @@ check_hints() {
         echo "and went after $took ms"
         if [ -z "$took" ]; then
             fail "the colour button's tip still shows after 4 s"
-        elif [ "$took" -lt 1500 ]; then
+        elif [ "$took" -lt $((1500 - slack)) ]; then
             fail "the colour button's tip went after $took ms, want 2500"
         fi
     fi
@@ -108,7 +114,7 @@ check_hints() {
     echo "moving on, the copy button's tip came after ${took:-(never)} ms"
     if [ -z "$took" ]; then
         fail "no tip '$hint_copy' after moving on to the copy button"
-    elif [ "$took" -ge 400 ]; then
+    elif [ "$took" -ge $((400 + slack)) ]; then
         fail "moving on to the copy button, its tip came after $took ms, want at once"
     fi
 

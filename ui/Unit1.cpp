@@ -2,13 +2,13 @@
 
 #include "logic/Conversions.h"
 #include "logic/Expression.h"
-#include "toolkit/Fonts.h"
 #include "toolkit/Bevel.h"
 #include "toolkit/ColorDialog.h"
 #include "toolkit/ContextMenu.h"
 #include "toolkit/Copy.h"
 #include "toolkit/Edit.h"
 #include "toolkit/FocusWatcher.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/Handler.h"
 #include "toolkit/PaintBox.h"
 #include "toolkit/ScrollBar.h"
@@ -425,9 +425,6 @@ void TForm1::RebuildExpression()
 // Built from the rows as the expression is rebuilt, never from the field, so a
 // hand edit of the expression is not taken. Copied as Copy copies: the
 // application's clipboard, kept after exit like anything the program owns.
-void TForm1::CopySrgb(QObject*)
-{
-    tk::CopyText(Q(logic::SrgbExpressionText(CurrentInputs())));
-}
+void TForm1::CopySrgb(QObject*) { tk::CopyText(Q(logic::SrgbExpressionText(CurrentInputs()))); }
 
 }  // namespace ui

@@ -3,8 +3,8 @@
 
 #include "Events.h"
 #include "toolkit/Application.h"
-#include "toolkit/Fonts.h"
 #include "toolkit/Edit.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/PaintBox.h"
 #include "toolkit/ScrollBar.h"
 #include "ui/Unit1.h"

@@ -7,8 +7,8 @@
 // Usage: picker_points VALUE
 
 #include "toolkit/Application.h"
-#include "toolkit/Fonts.h"
 #include "toolkit/Edit.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/PaintBox.h"
 #include "toolkit/ScrollBar.h"
 #include "ui/Unit1.h"
@@ -91,7 +91,8 @@ int main(int argc, char* argv[])
     form.Edit1->setCursorPosition(static_cast<int>(form.Edit1->text().size()));
     Print("caret", form.Edit1->mapTo(&form, form.Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center()));
     form.Edit1->setCursorPosition(0);
-    Print("caret_home", form.Edit1->mapTo(&form, form.Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center()));
+    Print("caret_home",
+          form.Edit1->mapTo(&form, form.Edit1->inputMethodQuery(Qt::ImCursorRectangle).toRect().center()));
     const QRect swatch = form.PaintBox1->geometry();
     std::printf("swatch_x=%d swatch_y=%d swatch_w=%d swatch_h=%d\n", swatch.x(), swatch.y(), swatch.width(),
                 swatch.height());

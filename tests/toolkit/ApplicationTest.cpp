@@ -1,6 +1,6 @@
-#include "toolkit/Fonts.h"
 #include "Support.h"
 #include "toolkit/Edit.h"
+#include "toolkit/Fonts.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,7 +1,7 @@
 #include "platform/QtSettings.h"
 #include "toolkit/Application.h"
-#include "toolkit/Fonts.h"
 #include "toolkit/Copy.h"
+#include "toolkit/Fonts.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

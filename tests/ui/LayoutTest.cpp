@@ -1,8 +1,8 @@
 // The window as it opens: every control's place, texts, limits and settings,
 // the keyboard's path through the fields, and the initial focus.
 
-#include "toolkit/Fonts.h"
 #include "toolkit/Edit.h"
+#include "toolkit/Fonts.h"
 #include "toolkit/ScrollBar.h"
 #include "toolkit/UpDown.h"
 #include "ui/Unit1.h"

@@ -1,8 +1,8 @@
 // Widget tests run in one QApplication set up as the program sets itself up.
 #include "platform/QtSettings.h"
 #include "toolkit/Application.h"
-#include "toolkit/Fonts.h"
 #include "toolkit/Copy.h"
+#include "toolkit/Fonts.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
