@@ -20,9 +20,9 @@
 // - MarkCopyEntry(entry): entry copies. Chosen from its menu by key (its "&"
 //   letter, or Return on it), it copies before the menu closes, while the
 //   menu still has the keyboard: Qt closes a menu before running the entry
-//   chosen in it, and natively on Wayland the keyboard then leaves the
-//   program for a moment (KWin), and a compositor takes a selection only
-//   from the client with the keyboard (KWin and mutter; the copy was lost).
+//   chosen in it, natively on KWin the keyboard then leaves the program
+//   until the next key, and a compositor takes a selection only from the
+//   client with the keyboard (KWin and mutter; the copy was lost).
 //   Line edits' own Copy and Cut entries are marked by the route.
 
 class QAction;
