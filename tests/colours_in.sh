@@ -13,7 +13,6 @@ set -euo pipefail
 . "$(dirname "$0")/finish.sh"
 ground=$1 tool=$2 program=$3 points=$4
 desk_use "$ground" "$tool"
-caption='むにゃこカラーピッカー'
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -25,32 +24,13 @@ trap cleanup EXIT
 eval "$(QT_QPA_PLATFORM=offscreen "$points" 0 2>/dev/null)"
 swatch_x=$((swatch_x + swatch_w / 2)) swatch_y=$((swatch_y + swatch_h / 2))
 
-start() {
-    QT_QPA_PLATFORM=$1 LANG=C.UTF-8 "$program" >"$log" 2>&1 &
-    pid=$!
-    desk_await desk_window "$caption" >/dev/null || { echo "FAIL: no window on $1"; cat "$log"; exit 1; }
-    local x y w h
-    read -r x y w h <<<"$(desk_window "$caption")"
-    left=$((x + (w - 536) / 2)) top=$((y + h - 195 - (w - 536) / 2))
-}
-to() { desk_move $((left + $1)) $((top + $2)); }
-# Runs COMMAND (which opens a menu at client point X Y) and waits until the
-# menu shows below and right of it.
-menu_at() {
-    local x=$1 y=$2 area
-    shift 2
-    area="$((left + x)),$((top + y)) 60x30"
-    desk_shot "$shots/before.png" "$area"
-    "$@"
-    desk_await changed "$area" || fail "$platform: no menu opened at $x $y"
-}
-changed() { desk_shot "$shots/now.png" "$1" && ! cmp -s "$shots/before.png" "$shots/now.png"; }
-desk_drawn_if_mutter() { if [ "$ground" = mutter ]; then desk_drawn; fi; }
+start() { desk_picker "$program" "$log" QT_QPA_PLATFORM="$1" LANG=C.UTF-8; }
+menu_at() { desk_menu_at "$@" || fail "$platform: no menu opened at $1 $2"; }
+drawn_if_mutter() { if [ "$ground" = mutter ]; then desk_drawn; fi; }
 middle_changed() { desk_shot "$shots/now.png" "$middle" && ! cmp -s "$shots/middle.png" "$shots/now.png"; }
-box_shows() { middle_changed || [ "$(desk_drawn_if_mutter)" != "$drawn" ]; }
-box_gone() { ! middle_changed && [ "$(desk_drawn_if_mutter)" = "$drawn" ]; }
-clipboard_is() { [ "$(timeout 5 wl-paste -n 2>/dev/null)" = "$1" ]; }
-put() { printf '%s' "$1" | wl-copy; desk_await clipboard_is "$1" || fail "$platform: '$1' never reached the clipboard"; }
+box_shows() { middle_changed || [ "$(drawn_if_mutter)" != "$drawn" ]; }
+box_gone() { ! middle_changed && [ "$(drawn_if_mutter)" = "$drawn" ]; }
+put() { printf '%s' "$1" | wl-copy; desk_await desk_clipboard_is "$1" || fail "$platform: '$1' never reached the clipboard"; }
 # Copy, and what it then put on the clipboard, which held something else.
 # KWin 5.27 leaves the keyboard nowhere once a menu that took it (a key was
 # pressed in it) has closed, and gives it back only on the next key: a click
@@ -59,8 +39,8 @@ put() { printf '%s' "$1" | wl-copy; desk_await clipboard_is "$1" || fail "$platf
 copies() {
     put '(before Copy)'
     desk_key Shift_L
-    to "$copy_x" "$copy_y"; desk_click
-    desk_await clipboard_is "$1" ||
+    desk_to "$copy_x" "$copy_y"; desk_click
+    desk_await desk_clipboard_is "$1" ||
         fail "$platform: $2: Copy gives '$(timeout 5 wl-paste -n 2>/dev/null)', want '$1'"
 }
 
@@ -68,20 +48,20 @@ for platform in wayland xcb; do
     start "$platform"
 
     put 'pigment { color rgb<0.8, 0.4, 0.2> }'
-    to "$swatch_x" "$swatch_y"
+    desk_to "$swatch_x" "$swatch_y"
     menu_at "$swatch_x" "$swatch_y" desk_click right
     # Its one entry, under the click point.
-    to $((swatch_x + 60)) $((swatch_y + 11)); desk_click
+    desk_to $((swatch_x + 60)) $((swatch_y + 11)); desk_click
     copies 'color rgb<0.8, 0.4, 0.2>' "the clipboard's colour read by a click in the swatch's menu"
 
     put 'background { colour srgbt <0.2, 0.4, 0.6, 0.5> }'
-    to "$swatch_x" "$swatch_y"
+    desk_to "$swatch_x" "$swatch_y"
     menu_at "$swatch_x" "$swatch_y" desk_click right
     desk_key v
     copies 'color rgbt<0.2, 0.4, 0.6, 0.5>' "the clipboard's colour read by the letter of the swatch's menu"
 
     put '#declare Sky = color rgb <0.6, 0.2, 1>;'
-    to "$expression_x" "$expression_y"; desk_click
+    desk_to "$expression_x" "$expression_y"; desk_click
     desk_key ctrl+a ctrl+v Home
     menu_at "$caret_home_x" "$caret_home_y" desk_key shift+F10
     desk_key e
@@ -92,12 +72,12 @@ for platform in wayland xcb; do
     # natively mutter puts it beside the window, where it widens what is
     # drawn over the desk.
     put 'hello'
-    to "$swatch_x" "$swatch_y"
+    desk_to "$swatch_x" "$swatch_y"
     menu_at "$swatch_x" "$swatch_y" desk_click right
     middle="$((left + 330)),$((top + 95)) 30x10"
     desk_shot "$shots/middle.png" "$middle"
-    drawn=$(desk_drawn_if_mutter)
-    to $((swatch_x + 60)) $((swatch_y + 11)); desk_click
+    drawn=$(drawn_if_mutter)
+    desk_to $((swatch_x + 60)) $((swatch_y + 11)); desk_click
     if desk_await box_shows; then
         desk_key Return
         desk_await box_gone || fail "$platform: the error box stays after Return"
@@ -106,7 +86,7 @@ for platform in wayland xcb; do
     fi
     copies 'color rgb<0.6, 0.2, 1>' "after the unreadable clipboard"
 
-    to "$quit_x" "$quit_y"; desk_click
+    desk_to "$quit_x" "$quit_y"; desk_click
     finish
     [ "$status" = 0 ] || fail "$platform: Quit gave '$status'"
 done

@@ -15,7 +15,6 @@ set -euo pipefail
 . "$(dirname "$0")/finish.sh"
 ground=$1 tool=$2 program=$3 points=$4
 desk_use "$ground" "$tool"
-caption='むにゃこカラーピッカー'
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -26,49 +25,17 @@ trap cleanup EXIT
 
 eval "$(QT_QPA_PLATFORM=offscreen "$points" 0 2>/dev/null)"
 
-# Starts the picker on Qt platform PLATFORM; sets pid, and left and top, the
-# client area's place on the output. The frame's borders are as wide at the
-# bottom as at the sides on every ground.
-start() {
-    QT_QPA_PLATFORM=$1 "$program" >"$log" 2>&1 &
-    pid=$!
-    local frame
-    if ! desk_await desk_window "$caption" >/dev/null; then
-        echo "FAIL: no window on $1"; cat "$log"; exit 1
-    fi
-    frame=$(desk_window "$caption")
-    local x y w h
-    read -r x y w h <<<"$frame"
-    left=$((x + (w - 536) / 2))
-    top=$((y + h - 195 - (w - 536) / 2))
-}
-# The pointer to client point X Y of the window.
-to() { desk_move $((left + $1)) $((top + $2)); }
-
-# Runs COMMAND (which opens a menu at client point X Y) and waits until the
-# menu shows there: the area below and right of the point changes.
-menu_at() {
-    local x=$1 y=$2 shots before
-    shift 2
-    shots=$(mktemp -d)
-    desk_shot "$shots/before.png" "$((left + x)),$((top + y)) 60x30"
-    "$@"
-    desk_await changed "$shots" "$((left + x)),$((top + y)) 60x30" || fail "$platform: no menu opened at $x $y"
-    rm -rf "$shots"
-}
-changed() {
-    desk_shot "$1/now.png" "$2" && ! cmp -s "$1/before.png" "$1/now.png"
-}
+start() { desk_picker "$program" "$log" QT_QPA_PLATFORM="$1"; }
+menu_at() { desk_menu_at "$@" || fail "$platform: no menu opened at $1 $2"; }
 
 # Another program's text on the clipboard, and the check that it is there.
 others() {
     printf 'another program' | wl-copy
-    desk_await clipboard_is 'another program' || fail "$1: the other program's text did not reach the clipboard"
+    desk_await desk_clipboard_is 'another program' || fail "$1: the other program's text did not reach the clipboard"
 }
-clipboard_is() { [ "$(timeout 5 wl-paste -n 2>/dev/null)" = "$1" ]; }
 # Waits for the copy named NAME to put TEXT on the clipboard.
 expect() {
-    desk_await clipboard_is "$2" ||
+    desk_await desk_clipboard_is "$2" ||
         fail "$platform: $1 left '$(timeout 5 wl-paste -n 2>/dev/null || echo '(nothing)')' on the clipboard, want '$2'"
 }
 
@@ -79,45 +46,45 @@ for platform in wayland xcb; do
     others "$platform"
     # A program still starting may miss the first click: Copy until it lands.
     for _ in 1 2 3; do
-        to "$copy_x" "$copy_y"; desk_click
-        desk_await clipboard_is "$rgb" && break
+        desk_to "$copy_x" "$copy_y"; desk_click
+        desk_await desk_clipboard_is "$rgb" && break
     done
     expect "Copy" "$rgb"
 
     others "$platform"
-    to "$expression_x" "$expression_y"; desk_click
+    desk_to "$expression_x" "$expression_y"; desk_click
     desk_key ctrl+a ctrl+c
     expect "Ctrl+C in the expression field" "$rgb"
 
     others "$platform"
-    to "$copy_x" "$copy_y"
+    desk_to "$copy_x" "$copy_y"
     # The menu opens at the pointer; its first entry is the sRGB copy.
     menu_at "$copy_x" "$copy_y" desk_click right
-    to $((copy_x + 40)) $((copy_y + 12)); desk_click
+    desk_to $((copy_x + 40)) $((copy_y + 12)); desk_click
     expect "the sRGB copy clicked in Copy's menu" "$srgb"
 
     others "$platform"
-    to "$copy_x" "$copy_y"
+    desk_to "$copy_x" "$copy_y"
     menu_at "$copy_x" "$copy_y" desk_click right
     desk_key s
     expect "the sRGB copy chosen by its letter in Copy's menu" "$srgb"
 
     # The field's menus open at the caret, at the end of the expression.
     others "$platform"
-    to "$expression_x" "$expression_y"; desk_click
+    desk_to "$expression_x" "$expression_y"; desk_click
     desk_key End
     menu_at "$caret_x" "$caret_y" desk_key shift+F10
     desk_key s
     expect "the sRGB copy chosen with Shift+F10 and its letter in the field" "$srgb"
 
     others "$platform"
-    to "$expression_x" "$expression_y"; desk_click
+    desk_to "$expression_x" "$expression_y"; desk_click
     desk_key ctrl+a
     menu_at "$caret_x" "$caret_y" desk_key Menu
     desk_key c
     expect "Qt's Copy chosen by its letter from the menu key's menu" "$rgb"
 
-    to "$quit_x" "$quit_y"; desk_click
+    desk_to "$quit_x" "$quit_y"; desk_click
     finish
     [ "$status" = 0 ] || fail "$platform: Quit gave '$status', want exit code 0$(sed 's/^/; /' "$log" | head -c 300)"
     expect "the last copy, after Quit," "$rgb"

@@ -17,19 +17,55 @@
 #                        test shows one window at a time there
 # desk_await COMMAND...  runs COMMAND every 0.1 s until it succeeds, at most
 #                        10 s; its status says whether it did
+# desk_picker, desk_to, desk_menu_at: the picker started, pointed at and its
+#                        menus awaited (below)
 #
 # Each verb has reached the compositor when it returns; what a client does
 # with it comes after, so a check waits for its effect (desk_await).
 
 desk_use() {
     desk_ground=$1 desk_tool=$2
+    desk_dir=$(mktemp -d)
     # mutter keeps no list of native windows; they are found against a
     # picture of the empty desk, taken now, before any window shows.
     if [ "$desk_ground" = mutter ]; then
-        desk_dir=$(mktemp -d)
         desk_shot "$desk_dir/empty.png"
     fi
 }
+
+# The picker (PROGRAM) started with VARIABLE=VALUE settings (QT_QPA_PLATFORM
+# unset unless among them), its output in LOG; once its window shows, sets
+# pid, frame ("X Y W H" as drawn) and left and top, the client area's place
+# (every ground's frame is as wide at the bottom as at the sides). Ends the
+# test when no window shows.
+desk_picker() {
+    local program=$1 log=$2 x y w h
+    shift 2
+    env -u QT_QPA_PLATFORM "$@" "$program" >"$log" 2>&1 &
+    pid=$!
+    if ! desk_await desk_window "むにゃこカラーピッカー" >/dev/null; then
+        echo "FAIL: no window with ${*:-no settings}"
+        cat "$log"
+        exit 1
+    fi
+    frame=$(desk_window "むにゃこカラーピッカー")
+    read -r x y w h <<<"$frame"
+    left=$((x + (w - 536) / 2)) top=$((y + h - 195 - (w - 536) / 2))
+}
+# The pointer to client point X Y of the picker.
+desk_to() { desk_move $((left + $1)) $((top + $2)); }
+
+# Runs COMMAND, which opens a menu at the picker's client point X Y, and waits
+# until the menu shows below and right of it; status 1 when it does not.
+desk_menu_at() {
+    local x=$1 y=$2 area
+    shift 2
+    area="$((left + x)),$((top + y)) 60x30"
+    desk_shot "$desk_dir/before.png" "$area"
+    "$@"
+    desk_await desk_area_changed "$area"
+}
+desk_area_changed() { desk_shot "$desk_dir/now.png" "$1" && ! cmp -s "$desk_dir/before.png" "$desk_dir/now.png"; }
 
 # The pointer verbs are the same on every ground's tool.
 desk_move() { "$desk_tool" move "$1" "$2"; }
@@ -99,9 +135,9 @@ desk_window() {
 # "X Y W H"; the desk's gradient comes back dithered a little differently.
 desk_drawn() {
     local box x y w h
-    desk_shot "$desk_dir/now.png" || return 1
+    desk_shot "$desk_dir/drawn.png" || return 1
     # compare's status says whether the pictures differ.
-    box=$({ compare -fuzz 1% "$desk_dir/empty.png" "$desk_dir/now.png" -compose src \
+    box=$({ compare -fuzz 1% "$desk_dir/empty.png" "$desk_dir/drawn.png" -compose src \
         -highlight-color white -lowlight-color black png:- 2>/dev/null || true; } |
         convert - -trim -format '%X %Y %w %h' info: 2>/dev/null) || return 1
     read -r x y w h <<<"${box//+/}"
@@ -117,3 +153,6 @@ desk_await() {
     done
     return 1
 }
+# Whether the clipboard holds exactly TEXT (wl-paste; a keeper that hangs
+# fails the check rather than the test).
+desk_clipboard_is() { [ "$(timeout 5 wl-paste -n 2>/dev/null)" = "$1" ]; }

@@ -15,7 +15,6 @@ desk_use "$ground" "$tool"
 # Pictures through mutter's screen cast and KWin's screenshot service take up
 # to a second on a loaded machine.
 TIP_SLACK_MS=1000
-caption='むにゃこカラーピッカー'
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 . "$(dirname "$0")/tooltips.sh"
@@ -34,16 +33,12 @@ changed_from() { desk_shot "$3.now" "$((LEFT + $1 - 20)),$((TOP + $2 - 6)) 40x12
 
 # Runs every check with the program on Qt platform PLATFORM.
 on_platform() {
-    local platform=$1 frame x y w h
+    local platform=$1
     export QT_QPA_PLATFORM=$platform
     desk_move 0 0
     draw_tips
-    "$program" >"$log" 2>&1 &
-    pid=$!
-    desk_await desk_window "$caption" >/dev/null || { echo "FAIL: no window on $platform"; cat "$log"; exit 1; }
-    frame=$(desk_window "$caption")
-    read -r x y w h <<<"$frame"
-    LEFT=$((x + (w - 536) / 2)) TOP=$((y + h - 195 - (w - 536) / 2))
+    desk_picker "$program" "$log" QT_QPA_PLATFORM="$platform"
+    LEFT=$left TOP=$top
     # The window has taken the pointer in once the Quit button lights up
     # under it.
     desk_shot "$log.quit" "$((LEFT + quit_x - 20)),$((TOP + quit_y - 6)) 40x12"

@@ -28,22 +28,9 @@ trap cleanup EXIT
 
 eval "$(QT_QPA_PLATFORM=offscreen "$points" 0 2>/dev/null)"
 
-# Starts the picker with VARIABLE=VALUE settings; sets pid, frame (x y w h),
-# and left and top, the client area's place on the output.
-start() {
-    env -u QT_QPA_PLATFORM "$@" "$program" >"$log" 2>&1 &
-    pid=$!
-    if ! desk_await desk_window "$caption" >/dev/null; then
-        echo "FAIL: no window with ${*:-no settings}"; cat "$log"; exit 1
-    fi
-    frame=$(desk_window "$caption")
-    local x y w h
-    read -r x y w h <<<"$frame"
-    left=$((x + (w - 536) / 2))
-    top=$((y + h - 195 - (w - 536) / 2))
-}
+start() { desk_picker "$program" "$log" "$@"; }
 stop() {
-    desk_move $((left + quit_x)) $((top + quit_y))
+    desk_to "$quit_x" "$quit_y"
     desk_click
     finish
     [ "$status" = 0 ] || fail "$1: Quit gave '$status', want exit code 0"
