@@ -4,6 +4,8 @@
 #include "logic/Conversions.h"
 #include "logic/Expression.h"
 
+#include "ReadingSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -28,67 +30,14 @@ namespace {
 
 using logic::ColourReadError;
 using logic::ColourReading;
+using logic_test::Accepted;
+using logic_test::ExpectAccepted;
+using logic_test::ExpectReading;
+using logic_test::ExpectRefused;
+using logic_test::ExpectRefusedRows;
+using logic_test::kNone;
+using logic_test::Refused;
 using Kind = ColourReadError::Kind;
-constexpr std::optional<long double> kNone = std::nullopt;
-
-struct Accepted {
-    const char* text;
-    long double red, green, blue;
-    bool srgb;
-    std::optional<long double> filter, transmit;
-    const char* filterText = "";
-    const char* transmitText = "";
-};
-
-void ExpectReading(const ColourReading& r, const Accepted& row)
-{
-    EXPECT_EQ(r.red, row.red);
-    EXPECT_EQ(r.green, row.green);
-    EXPECT_EQ(r.blue, row.blue);
-    EXPECT_EQ(r.srgb, row.srgb);
-    EXPECT_EQ(r.filter, row.filter);
-    EXPECT_EQ(r.transmit, row.transmit);
-    EXPECT_EQ(r.filterText, row.filterText);
-    EXPECT_EQ(r.transmitText, row.transmitText);
-}
-
-void ExpectAccepted(const std::vector<Accepted>& rows)
-{
-    for (const Accepted& row : rows) {
-        SCOPED_TRACE(row.text);
-        try {
-            ExpectReading(logic::ReadColour(row.text), row);
-        } catch (const ColourReadError& e) {
-            ADD_FAILURE() << "refused: " << e.what();
-        }
-    }
-}
-
-struct Refused {
-    const char* text;
-    Kind kind;
-    const char* snippet;
-};
-
-template <class F> void ExpectRefused(F&& read, Kind kind, const std::string& snippet)
-{
-    try {
-        const ColourReading r = read();
-        ADD_FAILURE() << "read as " << static_cast<double>(r.red) << ", " << static_cast<double>(r.green) << ", "
-                      << static_cast<double>(r.blue);
-    } catch (const ColourReadError& e) {
-        EXPECT_EQ(static_cast<int>(e.kind()), static_cast<int>(kind)) << e.what();
-        EXPECT_EQ(e.snippet(), snippet);
-    }
-}
-
-void ExpectRefusedRows(const std::vector<Refused>& rows)
-{
-    for (const Refused& row : rows) {
-        SCOPED_TRACE(row.text);
-        ExpectRefused([&] { return logic::ReadColour(row.text); }, row.kind, row.snippet);
-    }
-}
 
 TEST(ColourReader, HeaderExamples)
 {
@@ -104,6 +53,10 @@ TEST(ColourReader, HeaderExamples)
         {"#abc", 0xAA / 255.0L, 0xBB / 255.0L, 0xCC / 255.0L, false, kNone, kNone},
         {"rgb(200, 128, 1)", 200 / 255.0L, 128 / 255.0L, 1 / 255.0L, false, kNone, kNone},
         {"rgb(78%, 50%, 0%)", 0.78L, 0.5L, 0, false, kNone, kNone},
+        {"background { color rgb<1,1,1>*0.5 }", 0.5L, 0.5L, 0.5L, false, kNone, kNone},
+        {"pigment { rgb <255/255, 201/255, 107/255> }", 1, 201 / 255.0L, 107 / 255.0L, false, kNone, kNone},
+        {"checker colour rgb 1 colour rgb 0", 1, 1, 1, false, kNone, kNone},
+        {"[0.0 1.0 color rgb 0.5 color rgb 1]", 0.5L, 0.5L, 0.5L, false, kNone, kNone},
     });
     ExpectRefusedRows({
         // text, kind, snippet
@@ -114,18 +67,29 @@ TEST(ColourReader, HeaderExamples)
         {"<1,0,0>", Kind::Ambiguous, "<1,0,0>"},
         {"rgb <1, 0>", Kind::Malformed, "rgb <1, 0>"},
         {"rgbf <1,0,0>", Kind::Malformed, "rgbf <1,0,0>"},
-        {"color rgb <1,0,0>*2", Kind::Malformed, "color rgb <1,0,0>*"},
         {"color red 2", Kind::OutOfRange, "2"},
+        {"color rgb <1,0,0>*2", Kind::OutOfRange, "<1,0,0>*2"},
         {"rgb(256, 0, 0)", Kind::OutOfRange, "256"},
         {"#FF800080", Kind::NotOpaque, "#FF800080"},
         {"rgba(1, 2, 3, 0.5)", Kind::NotOpaque, "rgba(1, 2, 3, 0.5)"},
         {"color SkyBlue", Kind::NeedsNames, "SkyBlue"},
+        {"color rgb clock", Kind::NotConstant, "clock"},
+        {"color rgb sin(0)", Kind::NotConstant, "sin"},
+        {"colour r_cyan", Kind::NotConstant, "r_cyan"},
+        {"rgb 1/0", Kind::DivisionByZero, "1/0"},
     });
-    try {
-        (void)logic::ReadColour(std::string("hello\0world rgb", 15));
-        ADD_FAILURE() << "read";
-    } catch (const ColourReadError& e) {
-        EXPECT_EQ(std::string(e.what()), "'hello\u2400world rgb' 色が見つかりません");
+    // message
+    for (const auto& [text, message] : std::vector<std::pair<std::string, std::string>> {
+             {std::string("hello\0world rgb", 15), "'hello\u2400world rgb' 色が見つかりません"},
+             {"color rgb clock", "'clock' 定数ではありません"},
+         }) {
+        SCOPED_TRACE(message);
+        try {
+            (void)logic::ReadColour(text);
+            ADD_FAILURE() << "read";
+        } catch (const ColourReadError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
     }
     const logic::ColourNames names = logic::ReadColourNames("#declare White = rgb 1;\n#declare Gray50 = White*0.50;");
     ASSERT_EQ(names.size(), 2u);
@@ -238,9 +202,6 @@ TEST(ColourReader, Refused)
         {"color rgb", Kind::Malformed, "color rgb"},
         {"color rgb <1,0;0>", Kind::Malformed, "color rgb <1,0;"},
         {"color rgb <1,0,0", Kind::Malformed, "color rgb <1,0,0"},
-        {"color rgb <1/2,0,0>", Kind::Malformed, "color rgb <1/"},
-        {"color rgb 0.5*2", Kind::Malformed, "color rgb 0.5*"},
-        {"color rgb 1 + 1", Kind::Malformed, "color rgb 1 +"},
         {"color rgb <1,0,0>.red", Kind::Malformed, "color rgb <1,0,0>."},
         {"color red", Kind::Malformed, "color red"},
         {"color red green 1", Kind::Malformed, "color red g"},
@@ -249,10 +210,6 @@ TEST(ColourReader, Refused)
         {"color srgb 0.5 green 0", Kind::Malformed, "color srgb 0.5 green"},
         {"color srgb <0.5, 0.5, 0.5> blue 0.2", Kind::Malformed, "color srgb <0.5, 0.5, 0.5> blue"},
         {"srgbt 0.5 transmit 0.2 blue 0", Kind::Malformed, "srgbt 0.5 transmit 0.2 blue"},
-        // arithmetic after a colour, which POV-Ray evaluates
-        {"pigment { color rgb <1, 1, 1>/2 }", Kind::Malformed, "color rgb <1, 1, 1>/"},
-        {"color rgb 1 / 2", Kind::Malformed, "color rgb 1 /"},
-        {"color red 1 -0.5", Kind::Malformed, "color red 1 -"},
         {"rgb(1, 2)", Kind::Malformed, "rgb(1, 2)"},
         {"rgb(1, 2, 3, 4, 5)", Kind::Malformed, "rgb(1, 2, 3, 4, 5"},
         {"rgb(1%, 2, 3)", Kind::Malformed, "rgb(1%, 2, 3)"},
@@ -516,7 +473,8 @@ TEST(ColourReader, ColourNamesGrammar)
     EXPECT_EQ(logic::ReadColour("color Base transmit 0.5", names).transmitText, "0.5");
     ExpectRefused([&] { return logic::ReadColour("color Inside", names); }, Kind::UnknownName, "Inside");
     ExpectRefused([&] { return logic::ReadColour("color Base red 2", names); }, Kind::OutOfRange, "2");
-    ExpectRefused([&] { return logic::ReadColour("Base*0.5", names); }, Kind::NoColour, "Base*0.5");
+    EXPECT_EQ(logic::ReadColour("Base*0.5", names).blue, 0.125L);
+    ExpectRefused([&] { return logic::ReadColour("Base apples", names); }, Kind::NoColour, "Base apples");
 
     ExpectRefused(
         [] {
