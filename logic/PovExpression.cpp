@@ -243,6 +243,8 @@ private:
             if (!t_.isMark(p, ','))
                 MalformedAt(t_, from_, p);
             ++p;
+            if (t_.isMark(p, '>') && v.terms >= 2)
+                break;  // POV-Ray takes a comma before the close
         }
         if (v.terms < 2)
             MalformedThrough(t_, from_, p);

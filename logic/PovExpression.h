@@ -36,7 +36,8 @@ struct PovExpression {
 
 // The constant expression at token i: "+" and "-" below "*" and "/", all
 // from the left; a sign binds tighter than either; parentheses; vectors
-// "<e, e, ...>" of 2 to 5 float expressions; numbers; POV-Ray's constants
+// "<e, e, ...>" of 2 to 5 float expressions (a comma before ">" allowed, as
+// POV-Ray allows it: "<1,0,0,>" is <1,0,0>); numbers; POV-Ray's constants
 // pi (3.14159...), x <1,0,0>, y <0,1,0>, z <0,0,1>, t <0,0,0,1>, u <1,0>,
 // v <0,1>; names from the table (5 terms, filter and transmit 0 unless set).
 // Two operands of different length are made alike first, as POV-Ray does: a

@@ -142,6 +142,7 @@ TEST(PovArithmetic, ReadAsPovRayComputesIt)
             {"rgb <1,0,0>*(0.5+0.25)", 0.75L, 0, 0, false, kNone, kNone},
             {"rgb (<1,0,0>)", 1, 0, 0, false, kNone, kNone},
             {"rgb <(1),0,0>", 1, 0, 0, false, kNone, kNone},
+            {"rgb <0.2,0.1,0.5,>", 0.2L, 0.1L, 0.5L, false, kNone, kNone},
             // signs
             {"rgb -(-0.5)", 0.5L, 0.5L, 0.5L, false, kNone, kNone},
             {"rgb - -0.5", 0.5L, 0.5L, 0.5L, false, kNone, kNone},
@@ -211,6 +212,7 @@ TEST(PovArithmetic, Refused)
             {"color rgb 0.5*", Kind::Malformed, "color rgb 0.5*"},
             {"color rgb 0.5*/2", Kind::Malformed, "color rgb 0.5*/"},
             {"color rgb <1,>", Kind::Malformed, "color rgb <1,>"},
+            {"color rgb <1,0,0,,>", Kind::Malformed, "color rgb <1,0,0,,"},
             {"color rgb 0.5*rgb 1", Kind::Malformed, "color rgb 0.5*r"},
             // an srgb name's numbers are not POV-Ray's linear ones
             {"color S*0.5", Kind::Malformed, "color S*"},
