@@ -77,6 +77,25 @@ TEST(ColourReader, RgbTextsRenderAsRead)
         Keyword::Rgb);
 }
 
+// Constant arithmetic, read as POV-Ray evaluates it.
+TEST(ColourReader, ArithmeticRendersAsRead)
+{
+    ExpectRenderedAsRead(
+        {
+            "color rgb <1, 0.8, 0.4>*0.4",
+            "rgb <255/255, 201/255, 107/255>",
+            "rgb (1+1)/5",
+            "rgb 1-0.3*2",
+            "rgb <1,1,1>*<0.2,0.4>",
+            "rgb x*0.8 + z*0.2",
+            "rgb -(-0.4)",
+            "color red 1 -0.2 green 0.6*0.4",
+            "color <0.2, 0.4, 0.6>/2 + 0.1",
+            "rgbf <1, 1, 1, 0.5>*0.8",
+        },
+        Keyword::Rgb);
+}
+
 TEST(ColourReader, SrgbTextsRenderAsRead)
 {
     ExpectRenderedAsRead(
@@ -108,6 +127,8 @@ TEST(ColourReader, ColorsIncNamesRenderAsRead)
             "color Orange",
             "color MediumForestGreen",
             "color Gold filter 0.4",
+            "color White*0.8",
+            "colour Gray50*0.8 + Red*0.2",
         },
         Keyword::Rgb, kIncludeColours);
 }
@@ -123,11 +144,13 @@ TEST(ColourReader, TextsPovRayRefusesAreNotReadAsColours)
         "color NoSuchColour",  // a name colors.inc does not declare
         "color rgb <1, 0, 0> <0, 1, 0>",  // two vectors
         // a part with its number glued on: one identifier to POV-Ray
-        "color rgb <1, 0, 0> filter0.5",
-        "rgbt 0.25 transmit0.5",
-        "color red 1 blue1",
-        "color red1",
+        "color rgb <1, 0, 0> filter0.5", "rgbt 0.25 transmit0.5", "color red 1 blue1", "color red1",
         "color rgb 1 srgbft0",
+        // two colours in a row outside a pattern's list
+        "color rgb 1 color rgb 0",
+        "color t",  // t cannot start a colour after "color"
+        "rgb 1/0",  // divide by zero
+        "rgb White*0.5",  // more terms than rgb takes
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
