@@ -143,22 +143,25 @@ std::string ReadPng(const fs::path& file, int bits, Image& image)
     return error;
 }
 
-}  // namespace
+// What one run of POV-Ray gave: its status and output, and the image or why not.
+struct Outcome {
+    int status = -1;
+    std::string output;
+    std::string failure;  // empty when `image` holds the width × height asked for
+    Image image;
+};
 
-Rendering RenderPatches(const std::vector<std::string>& pigments, const Backdrop& backdrop, const Output& output)
+Outcome RenderScene(const std::string& sceneText, int width, int height, const Output& output)
 {
-    Rendering rendering;
-    rendering.scene = Scene(pigments, backdrop, output);
-
+    Outcome run;
     ScratchDirectory scratch;
     // POV-Ray reads the user's own povray.ini and povray.conf from HOME and
     // complains when the latter is missing: give it an empty home of its own.
     const fs::path home = scratch.path / "home";
     fs::create_directories(home / ".povray" / "3.7");
     std::ofstream(home / ".povray" / "3.7" / "povray.conf").close();
-    std::ofstream(scratch.path / "scene.pov") << rendering.scene;
+    std::ofstream(scratch.path / "scene.pov") << sceneText;
 
-    const int width = static_cast<int>(pigments.size()) * kCell;
     const char* path = std::getenv("PATH");
     RunOptions options;
     // POV-Ray's file-access rules (povray.conf) let it write in its working
@@ -169,7 +172,7 @@ Rendering RenderPatches(const std::vector<std::string>& pigments, const Backdrop
                                      "+Iscene.pov",
                                      "+Oscene.png",
                                      "+W" + std::to_string(width),
-                                     "+H" + std::to_string(kCell),
+                                     "+H" + std::to_string(height),
                                      "Output_File_Type=N",
                                      "Bits_Per_Color=" + std::to_string(output.bits),
                                      "Output_Alpha=off",
@@ -182,29 +185,63 @@ Rendering RenderPatches(const std::vector<std::string>& pigments, const Backdrop
     if (output.linear)
         argv.push_back("File_Gamma=1.0");
     const Finished finished = Run(argv, options);
-    rendering.status = finished.status;
-    rendering.output = finished.output;
+    run.status = finished.status;
+    run.output = finished.output;
     if (finished.status != 0) {
-        rendering.failure = "POV-Ray exited with status " + std::to_string(finished.status);
-        return rendering;
+        run.failure = "POV-Ray exited with status " + std::to_string(finished.status);
+        return run;
     }
 
-    Image image;
-    rendering.failure = ReadPng(scratch.path / "scene.png", output.bits, image);
+    run.failure = ReadPng(scratch.path / "scene.png", output.bits, run.image);
+    if (run.failure.empty() &&
+        (run.image.width != static_cast<png_uint_32>(width) || run.image.height != static_cast<png_uint_32>(height))) {
+        run.failure = "image is " + std::to_string(run.image.width) + "x" + std::to_string(run.image.height) +
+                      ", asked for " + std::to_string(width) + "x" + std::to_string(height);
+    }
+    return run;
+}
+
+}  // namespace
+
+Rendering RenderPatches(const std::vector<std::string>& pigments, const Backdrop& backdrop, const Output& output)
+{
+    Rendering rendering;
+    rendering.scene = Scene(pigments, backdrop, output);
+    const Outcome run = RenderScene(rendering.scene, static_cast<int>(pigments.size()) * kCell, kCell, output);
+    rendering.status = run.status;
+    rendering.output = run.output;
+    rendering.failure = run.failure;
     if (!rendering.failure.empty())
         return rendering;
-    if (image.width != static_cast<png_uint_32>(width) || image.height != static_cast<png_uint_32>(kCell)) {
-        rendering.failure = "image is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
-                            ", asked for " + std::to_string(width) + "x" + std::to_string(kCell);
-        return rendering;
-    }
     const std::size_t middleRow = kCell / 2;
     for (std::size_t i = 0; i < pigments.size(); ++i) {
         const std::size_t x = i * kCell + kCell / 2;
         rendering.patches.push_back(
-            {image.Sample(x, middleRow, 0), image.Sample(x, middleRow, 1), image.Sample(x, middleRow, 2)});
+            {run.image.Sample(x, middleRow, 0), run.image.Sample(x, middleRow, 1), run.image.Sample(x, middleRow, 2)});
     }
     return rendering;
+}
+
+Picture RenderPicture(const std::string& scene, int width, int height, const Output& output)
+{
+    Picture picture;
+    picture.scene = scene;
+    const Outcome run = RenderScene(scene, width, height, output);
+    picture.status = run.status;
+    picture.output = run.output;
+    picture.failure = run.failure;
+    if (!picture.failure.empty())
+        return picture;
+    picture.width = width;
+    picture.height = height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto column = static_cast<std::size_t>(x), row = static_cast<std::size_t>(y);
+            picture.pixels.push_back(
+                {run.image.Sample(column, row, 0), run.image.Sample(column, row, 1), run.image.Sample(column, row, 2)});
+        }
+    }
+    return picture;
 }
 
 std::vector<std::string> Complaints(const std::string& output)

@@ -39,6 +39,22 @@ struct Output {
 // assumed_gamma 1 }", rendered to a PNG without anti-aliasing or dithering.
 Rendering RenderPatches(const std::vector<std::string>& pigments, const Backdrop& backdrop, const Output& output = {});
 
+// A whole image of a scene the caller writes, every pixel.
+struct Picture {
+    std::string scene;
+    int status = -1;
+    std::string output;
+    std::string failure;  // why no pixels were read; empty when they were
+    int width = 0, height = 0;
+    std::vector<Rgb8> pixels;  // row by row, the top row first
+    const Rgb8& At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+// Renders `scene` (the whole file) at width × height, without anti-aliasing
+// or dithering, stored as `output` says (its beforeGlobalSettings is unused:
+// the scene is the caller's).
+Picture RenderPicture(const std::string& scene, int width, int height, const Output& output = {});
+
 // Lines of POV-Ray's output that report a warning or an error.
 std::vector<std::string> Complaints(const std::string& output);
 
