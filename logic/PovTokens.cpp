@@ -62,9 +62,11 @@ std::size_t NumberEnd(std::string_view t, std::size_t p)
 
 }  // namespace
 
-PovText::PovText(std::string_view text) : text_(text)
+PovText::PovText(std::string_view text) : text_(text.substr(0, kMaxPovTextSize))
 {
-    const std::string_view t = text;
+    const std::string_view t = text_;
+    // About one token in four bytes of scene text: one allocation for most texts.
+    tokens_.reserve(t.size() / 4 + 16);
     std::size_t p = 0;
     while (p < t.size()) {
         const char c = t[p];
@@ -92,7 +94,7 @@ PovText::PovText(std::string_view text) : text_(text)
         } else {
             ++p;
         }
-        tokens_.push_back({kind, begin, p});
+        tokens_.push_back({kind, static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(p)});
     }
 }
 

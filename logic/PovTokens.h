@@ -3,22 +3,28 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace logic {
 
-// One token: where it stands in the text, [begin, end) in bytes.
+// One token: where it stands in the text, [begin, end) in bytes. Kept small
+// (12 bytes), as a scene text has a token every few bytes: texts up to
+// kMaxPovTextSize.
 struct PovToken {
-    enum class Kind {
+    enum class Kind : std::uint8_t {
         Number,  // digits [. digits] [e [sign] digits], or . digits: "1", ".5", "1.", "1e-3", "1e"
         Word,  // letters, digits and "_", not starting with a digit: keywords and identifiers alike
         Mark,  // one ASCII character that is none of those: "<", ",", "*", "#", "."
         Other,  // a run of bytes beyond ASCII (UTF-8 text between the parts)
     };
     Kind kind;
-    std::size_t begin, end;
+    std::uint32_t begin, end;
 };
+
+// Longest text PovText scans; the readers' own limits are far below it.
+inline constexpr std::size_t kMaxPovTextSize = UINT32_MAX;
 
 // The tokens of a text and the text they point into (which must outlive it).
 // White space and comments are dropped: "//" to the line's end, and "/* */",
@@ -32,7 +38,8 @@ struct PovToken {
 // A sign is a Mark of its own: POV-Ray applies it as an operator ("- 0.5"
 // is -0.5). A string's quotes are Marks too and what is between them is
 // scanned as text, so that a colour quoted in a web page or JSON is found;
-// no POV-Ray colour or colour map holds a string. Scanning never fails.
+// no POV-Ray colour or colour map holds a string. Scanning never fails; a
+// text longer than kMaxPovTextSize is scanned up to it.
 class PovText {
 public:
     explicit PovText(std::string_view text);
