@@ -2,11 +2,11 @@
 // one column (target: within 2 ms median, Release, offscreen), beside its
 // floor: a plain widget of the same size repainting a picture made before.
 // Registered as strip_move/picker and strip_move/floor, so scripts/bench
-// gives their ratio.
+// gives their ratio; statically, so they run before the picker's window
+// installs its toolkit.
 #include "logic/ColourMap.h"
 #include "toolkit/ColourMapStrip.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -84,16 +84,3 @@ void StripMoveFloor(benchmark::State& state)
 BENCHMARK(StripMoveFloor)->Name("strip_move/floor")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    // The figures are the program's own work, not a display server's.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
