@@ -12,9 +12,16 @@
 //  5. ReadColourNames of the bytes keeps only colours in range;
 //  6. nothing in a comment counts: a text without comment marks of its own,
 //     put inside a comment that nests another ("/* /* */ text */") or after
-//     "//" on one line, leaves the colour after the comment to be read.
+//     "//" on one line, leaves the colour after the comment to be read;
+//  7. a colour times 1 reads as the colour: the first POV-Ray colour the
+//     tokens hold, followed by "*1" (or "/1", or "+0"), which goes on with
+//     its last expression, reads the same, or fails the same way;
+//  8. an expression's value is unchanged by "(e)*1", "-(-(e))" and "(e)/1".
 #include "logic/ColourReader.h"
 #include "logic/Conversions.h"
+#include "logic/PovColour.h"
+#include "logic/PovExpression.h"
+#include "logic/PovTokens.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -50,6 +57,78 @@ const logic::ColourNames& Names()
         "#declare White = rgb 1;\n#declare Gray50 = White*0.5;\n"
         "#declare Glass = color rgbf <1, 1, 1, 0.5>;\n#declare Teal = color green 0.5 blue 0.5;\n");
     return names;
+}
+
+using Kind = logic::ColourReadError::Kind;
+
+// Property 7 for the first colour start of the tokens.
+void CheckColourTimesOne(std::string_view text)
+{
+    const logic::PovText t(text);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!t.isWord(i) || !logic::IsPovColourStart(t.at(i)))
+            continue;
+        std::optional<logic::ColourReading> plain;
+        std::string colour;
+        try {
+            const auto c = logic::ReadPovColourAt(t, i, &Names());
+            if (!c)
+                continue;
+            plain = logic::ToReading(*c);
+            colour = std::string(t.span(c->first, c->next - 1));
+        } catch (const logic::ColourReadError&) {
+            return;
+        }
+        for (const char* same : {" *1", " /1", " +0"}) {
+            const std::string timesOne = colour + same;  // PovText points into it
+            const logic::PovText u(timesOne);
+            try {
+                const auto c = logic::ReadPovColourAt(u, 0, &Names());
+                if (!c || c->next != u.size() || !Same(*plain, logic::ToReading(*c)))
+                    std::abort();  // property 7
+            } catch (const logic::ColourReadError&) {
+                std::abort();  // property 7
+            }
+        }
+        return;
+    }
+}
+
+bool SameValue(const logic::PovValue& a, const logic::PovValue& b)
+{
+    if (a.terms != b.terms)
+        return false;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(a.terms); ++k)
+        if (!(a.term[k] == b.term[k]) && !(a.term[k] != a.term[k] && b.term[k] != b.term[k]))
+            return false;
+    return true;
+}
+
+// Property 8 for the expression at the start of the tokens.
+void CheckExpressionForms(std::string_view text)
+{
+    const logic::PovText t(text);
+    logic::PovValue value;
+    std::string expression;
+    try {
+        const logic::PovExpression e = logic::ReadPovExpressionAt(t, 0, &Names(), 0);
+        value = e.value;
+        expression = std::string(t.span(0, e.next - 1));
+    } catch (const logic::ColourReadError&) {
+        return;
+    }
+    // Nesting adds at most three levels; past the limit the forms may fail.
+    for (const std::string& form : {"(" + expression + ")*1", "-(-(" + expression + "))", "(" + expression + ")/1"}) {
+        const logic::PovText u(form);
+        try {
+            const logic::PovExpression e = logic::ReadPovExpressionAt(u, 0, &Names(), 0);
+            if (e.next != u.size() || !SameValue(value, e.value))
+                std::abort();  // property 8
+        } catch (const logic::ColourReadError& error) {
+            if (error.kind() != Kind::Malformed)
+                std::abort();  // property 8: only the nesting limit may stop it
+        }
+    }
 }
 
 }  // namespace
@@ -97,6 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();  // property 6
             }
         }
+    }
+    if (text.size() < 1024) {
+        CheckColourTimesOne(text);
+        CheckExpressionForms(text);
     }
     return 0;
 }
