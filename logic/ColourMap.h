@@ -93,12 +93,15 @@ public:
     //  3. else the first entry after the first, in the order written, whose
     //     value is at least x, blended linearly with the entry just before it.
     // So at two entries of the same value (a step) the earlier side takes the
-    // value itself, and a middle entry of a run of equal values never shows;
-    // an entry out of order shows only where the scan reaches it.
+    // value itself, except at the last entry's value, which is the last's; a
+    // middle entry of a run of equal values never shows; an entry out of
+    // order shows only where the scan reaches it.
     //   [0 red][1 blue]                 0.25 -> (0.75, 0, 0.25)
     //   [0.3 red][0.7 blue]             0.1 -> red, 0.9 -> blue
     //   [0 red][0.5 red][0.5 blue][1 blue]  0.5 -> red, 0.5000001 -> blue
-    //   [0.5 red][0.5 green][0.5 blue]  0.5 -> red, 0.6 -> blue
+    //   [0 red][0.5 red][0.5 green][0.5 blue][1 blue]  0.5 -> red, 0.6 -> blue
+    //   [0 red][0.5 green][0.5 blue]    0.5 -> blue (the last's value)
+    //   [0.5 red][0.5 green][1 blue]    0.5 -> red (the first's value)
     //   [0.5 red][0.2 green][0.3 blue]  0.25 -> red, 0.3 -> blue: green never shows
     //   [0 red][0.8 green][0.4 blue][1 white]  0.6 -> (0.25, 0.75, 0), 0.9 -> (5/6, 5/6, 1)
     // In Linear light the entries are decoded first (ColourNumbers), so the

@@ -1,7 +1,7 @@
 // What POV-Ray 3.7 puts in the image for a surface of one colour in front of
 // a background: the mix of filter and transmit, the light the scene works in,
 // and the stored 8-bit value. Pure functions, found by rendering with POV-Ray
-// 3.7 (tests/povray/ColourMapTest.cpp checks them pixel by pixel).
+// 3.7 (tests/povray/StripTest.cpp checks them pixel by pixel).
 #pragma once
 
 namespace logic {
