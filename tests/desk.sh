@@ -12,11 +12,9 @@
 # desk_shot FILE [AREA]  a PNG of the output or of AREA, "X,Y WxH"
 # desk_window TITLE      prints "X Y W H" of the window with that caption as
 #                        drawn (title bar and borders included); status 1
-#                        when there is none. On mutter a native window is
-#                        found as what is drawn over the empty desk, so a
-#                        test shows one window at a time there
-# desk_await COMMAND...  runs COMMAND every 0.1 s until it succeeds, at most
-#                        10 s; its status says whether it did
+#                        when there is none
+# desk_await COMMAND...  runs COMMAND every 0.1 s until it succeeds, for at
+#                        most 10 s; its status says whether it did
 # desk_picker, desk_to, desk_menu_at: the picker started, pointed at and its
 #                        menus awaited (below)
 #
@@ -37,20 +35,25 @@ desk_use() {
 # unset unless among them), its output in LOG; once its window shows, sets
 # pid, frame ("X Y W H" as drawn) and left and top, the client area's place
 # (every ground's frame is as wide at the bottom as at the sides). Ends the
-# test when no window shows.
+# test when no window shows. The picker is the first window a test shows:
+# where mutter's tool misses a native window (it reads mutter's log, which
+# lags under load), the picker is what is drawn over the empty desk.
 desk_picker() {
     local program=$1 log=$2 x y w h
     shift 2
     env -u QT_QPA_PLATFORM "$@" "$program" >"$log" 2>&1 &
     pid=$!
-    if ! desk_await desk_window "むにゃこカラーピッカー" >/dev/null; then
+    if ! desk_await desk_picker_frame >/dev/null; then
         echo "FAIL: no window with ${*:-no settings}"
         cat "$log"
         exit 1
     fi
-    frame=$(desk_window "むにゃこカラーピッカー")
+    frame=$(desk_picker_frame)
     read -r x y w h <<<"$frame"
     left=$((x + (w - 536) / 2)) top=$((y + h - 195 - (w - 536) / 2))
+}
+desk_picker_frame() {
+    desk_window "むにゃこカラーピッカー" || { [ "$desk_ground" = mutter ] && desk_drawn; }
 }
 # The pointer to client point X Y of the picker.
 desk_to() { desk_move $((left + $1)) $((top + $2)); }
@@ -126,12 +129,12 @@ desk_window() {
         [ -n "$found" ] && [ "$found" != null ] || return 1
         echo "$found"
         ;;
-    mutter) "$desk_tool" window "$1" 2>/dev/null || desk_drawn ;;
+    mutter) "$desk_tool" window "$1" 2>/dev/null ;;
     *) "$desk_tool" window "$1" ;;
     esac
 }
 
-# What is drawn over mutter's empty desk (the one window a test shows), as
+# What is drawn over mutter's empty desk (the windows a test shows), as
 # "X Y W H"; the desk's gradient comes back dithered a little differently.
 desk_drawn() {
     local box x y w h
@@ -146,12 +149,11 @@ desk_drawn() {
 }
 
 desk_await() {
-    local _
-    for _ in $(seq 100); do
-        "$@" && return 0
+    local end=$((${EPOCHREALTIME/./} + 10000000))
+    until "$@"; do
+        [ "${EPOCHREALTIME/./}" -lt "$end" ] || return 1
         sleep 0.1
     done
-    return 1
 }
 # Whether the clipboard holds exactly TEXT (wl-paste; a keeper that hangs
 # fails the check rather than the test).

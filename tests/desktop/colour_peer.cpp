@@ -109,7 +109,13 @@ public:
             return false;
         const QPoint l = line_->mapTo(this, line_->rect().center());
         const QPoint w = well->mapTo(this, well->rect().center());
-        Say(QStringLiteral("line_x=%1 line_y=%2 well_x=%3 well_y=%4").arg(l.x()).arg(l.y()).arg(w.x()).arg(w.y()));
+        Say(QStringLiteral("line_x=%1 line_y=%2 well_x=%3 well_y=%4 client_w=%5 client_h=%6")
+                .arg(l.x())
+                .arg(l.y())
+                .arg(w.x())
+                .arg(w.y())
+                .arg(width())
+                .arg(height()));
         Say(QStringLiteral("ready"));
         return true;
     }

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Drag and drop with the real program on a real Wayland desktop
+# (tests/desk.sh), natively and under XWayland, against a second Qt program
+# of the same kind (tests/desktop/colour_peer): drops of text and of
+# application/x-color alone onto the swatch, each checked through Copy, and
+# drags from the swatch into the peer's line edit and onto its colour
+# dialog's well. The drags are the pointer's own: pressed, moved in steps as
+# a hand moves, released.
+# Qt's Wayland plugin sends application/x-color as the colour's "#rrggbb"
+# name, so the colours here have 8-bit channels.
+# Usage: drags.sh GROUND TOOL PROGRAM PICKER_POINTS COLOUR_PEER
+#   (under scripts/with-mutter or with-kwin)
+set -euo pipefail
+. "$(dirname "$0")/desk.sh"
+. "$(dirname "$0")/finish.sh"
+ground=$1 tool=$2 program=$3 points=$4 peer=$5
+desk_use "$ground" "$tool"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+log=$(mktemp) peer_log=$(mktemp)
+pid= peer_pid=
+stop() { [ -n "$1" ] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
+cleanup() { stop "$pid"; stop "$peer_pid"; rm -f "$log" "$peer_log"; }
+trap cleanup EXIT
+
+eval "$(QT_QPA_PLATFORM=offscreen "$points" 0 2>/dev/null)"
+swatch_x=$((swatch_x + swatch_w / 2)) swatch_y=$((swatch_y + swatch_h / 2))
+
+put() { printf '%s' "$1" | wl-copy; desk_await desk_clipboard_is "$1" || fail "$platform: '$1' never reached the clipboard"; }
+# Copy, and what it then put on the clipboard, which held something else.
+# The Shift key stands for the user's next key: KWin gives the keyboard back
+# only on one after a menu or a drag has had it.
+copies() {
+    put '(before Copy)'
+    desk_key Shift_L
+    desk_to "$copy_x" "$copy_y"; desk_click
+    desk_await desk_clipboard_is "$1" ||
+        fail "$platform: $2: Copy gives '$(timeout 5 wl-paste -n 2>/dev/null)', want '$1'"
+}
+# The drag from output point X0 Y0 to X1 Y1.
+drag() {
+    local i
+    desk_move "$1" "$2"; "$desk_tool" press left
+    for i in $(seq 20); do
+        desk_move $(($1 + ($3 - $1) * i / 20)) $(($2 + ($4 - $2) * i / 20))
+        sleep 0.03
+    done
+    sleep 0.2
+    "$desk_tool" release left
+}
+# colour_peer ARGS... started on the platform, whose client area is W x H
+# (the target tells its own); sets peer_left and peer_top, its client
+# area's place, once it shows. Under load mutter 43 at times shows a second
+# native window in the desk's corner, over the first, while it tells its
+# tool of a place elsewhere, which the tool then finds undrawn: such a peer
+# is closed and started again.
+start_peer() {
+    local w=$1 h=$2 x y fw fh try
+    shift 2
+    for try in 1 2 3; do
+        stop "$peer_pid"; peer_pid=
+        : >"$peer_log"
+        QT_QPA_PLATFORM=$platform "$peer" "$@" >"$peer_log" 2>/dev/null &
+        peer_pid=$!
+        if [ "$1" = target ]; then
+            desk_await peer_said ready || { fail "$platform: colour_peer $1 never got ready"; return 1; }
+            eval "$(grep '^line_x=' "$peer_log")"
+            w=$client_w h=$client_h
+        fi
+        if desk_await desk_window "colour peer" >/dev/null; then
+            read -r x y fw fh <<<"$(desk_window "colour peer")"
+            peer_left=$((x + (fw - w) / 2)) peer_top=$((y + fh - h - (fw - w) / 2))
+            return 0
+        fi
+    done
+    fail "$platform: colour_peer $1 never showed"
+    return 1
+}
+peer_said() { grep -q "^$1\$" "$peer_log"; }
+
+for platform in wayland xcb; do
+    desk_picker "$program" "$log" QT_QPA_PLATFORM="$platform" LANG=C.UTF-8
+    expression=
+
+    # colour_peer's arguments (tab-separated) | Copy then gives
+    while IFS='|' read -r arguments want; do
+        IFS=$'\t' read -r -a peer_args <<<"$arguments"
+        start_peer 150 60 "${peer_args[@]}" || continue
+        drag $((peer_left + 75)) $((peer_top + 30)) $((left + swatch_x)) $((top + swatch_y))
+        desk_await peer_said dropped ||
+            fail "$platform: drop of '$arguments': the source says '$(cat "$peer_log")', want 'dropped'"
+        copies "$want" "drop of '$arguments'"
+        expression=$want
+    done <<EOF_ROWS
+text	pigment { color rgb<0.2, 0.4, 0.6> }|color rgb<0.2, 0.4, 0.6>
+colour	65535	32896	0	65535|color rgb<1, 0.501961, 0>
+EOF_ROWS
+
+    if start_peer 0 0 target; then
+        drag $((left + swatch_x)) $((top + swatch_y)) $((peer_left + line_x)) $((peer_top + line_y))
+        line_got() { grep -q "^text $expression\$" "$peer_log"; }
+        desk_await line_got ||
+            fail "$platform: dragged into a line edit: it got '$(grep '^text ' "$peer_log" || true)', want 'text $expression'"
+        drag $((left + swatch_x)) $((top + swatch_y)) $((peer_left + well_x)) $((peer_top + well_y))
+        desk_await peer_said 'colour 255 128 0' ||
+            fail "$platform: dragged onto a colour well: it got '$(grep '^colour ' "$peer_log" || true)', want 'colour 255 128 0'"
+    fi
+    stop "$peer_pid"; peer_pid=
+
+    desk_to "$quit_x" "$quit_y"; desk_click
+    finish
+    [ "$status" = 0 ] || fail "$platform: Quit gave '$status'"
+done
+
+if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; cat "$log"; exit 1; fi
+echo "drag and drop: checks passed on $ground"
