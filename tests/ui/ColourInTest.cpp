@@ -189,6 +189,11 @@ const Taken kTaken[] = {
     {"Background: #FF8000", {"255", "128", "0"}, nullptr, nullptr, "color rgb<1, 0.501961, 0>"},
     {"rgb(20%, 40%, 60%)", {"51", "102", "153"}, nullptr, nullptr, "color rgb<0.2, 0.4, 0.6>"},
     {"/* sky */ color rgb <0, 0, 1> // blue", {"0", "0", "255"}, nullptr, nullptr, "color rgb<0, 0, 1>"},
+    // scene arithmetic, as POV-Ray evaluates it; the fields show the values
+    {"pigment { rgb <255/255, 201/255, 107/255> }", {"255", "201", "107"}, nullptr, nullptr, "color rgb<1, 0.788235, 0.419608>"},
+    {"[0.9 color rgb <0.8,0.6,0.4>*0.5]", {"102", "77", "51"}, nullptr, nullptr, "color rgb<0.4, 0.301961, 0.2>"},
+    {"rgbf <1,1,1,0.5>*<0.2,0.4,0.6,0.25>", {"51", "102", "153"}, "0.125", nullptr, "color rgbf<0.2, 0.4, 0.6, 0.125>"},
+    {"checker colour rgb x colour rgb y", {"255", "0", "0"}, nullptr, nullptr, "color rgb<1, 0, 0>"},
 };
 // clang-format on
 
@@ -255,7 +260,10 @@ const Refused kRefused[] = {
     {"pigment { color rgb<1.5, 0, 0> }", "'1.5' 範囲外の値です."},
     {"rgb(256, 0, 0)", "'256' 範囲外の値です."},
     {"#FF800080", "'#FF800080' 不透明ではありません."},
-    {"color rgb <1,0,0>*2", "'color rgb <1,0,0>*' 色として読めません."},
+    {"color rgb <1,0,0>*2", "'<1,0,0>*2' 範囲外の値です."},
+    {"light_source { 0 color colWater2*10 }", "'colWater2' 定数ではありません."},
+    {"pigment { color rgb clock }", "'clock' 定数ではありません."},
+    {"background { rgb 1/0 }", "'1/0' 0 で割っています."},
 };
 // clang-format on
 
@@ -297,7 +305,8 @@ TEST_F(ColourIn, NamesComeFromPovRaysColorsIncOrAreRefusedSayingWhy)
 
     // The channels are the reader's for the same text: the values are POV-Ray's.
     // Every way in reads names, the expression field's own text too.
-    for (const char* text : {"color Red", "color SkyBlue", "Scarlet", "pigment { color Gray50 }"}) {
+    for (const char* text : {"color Red", "color SkyBlue", "Scarlet", "pigment { color Gray50 }",
+                             "texture { pigment { color White*0.9 } }"}) {
         for (const auto& [way, wayName] : kWays) {
             SCOPED_TRACE(std::string(text) + ", " + wayName);
             const logic::ColourReading want = logic::ReadColourWithInclude(text);
