@@ -1,5 +1,6 @@
 #include "logic/ColourFiles.h"
 
+#include "logic/Characters.h"
 #include "logic/ColourNames.h"
 #include "logic/ColourReader.h"
 
@@ -18,8 +19,8 @@ namespace {
 using Kind = ColourReadError::Kind;
 using detail::FailReading;
 
-constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-constexpr bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
+using detail::IsSpace;
+using detail::IsUpper;
 
 // What reading a file gave: its text, or none (absent, unreadable, or not a
 // regular file, which notRegular tells).

@@ -7,10 +7,9 @@ namespace logic {
 namespace {
 
 using detail::IsDigit;
-
-constexpr bool IsWordStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-constexpr bool IsWordChar(char c) { return IsWordStart(c) || IsDigit(c); }
-constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+using detail::IsSpace;
+using detail::IsWordChar;
+using detail::IsWordStart;
 constexpr bool IsBeyondAscii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 // Past the comment starting at p ("//" or "/*"); p itself when none starts there.

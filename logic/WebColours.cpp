@@ -27,11 +27,6 @@ ColourReading Opaque(long double red, long double green, long double blue)
 
 bool InUnit(long double x) { return x >= 0 && x <= 1; }
 
-constexpr bool IsWordChar(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || detail::IsDigit(c);
-}
-
 }  // namespace
 
 std::optional<ColourReading> ReadHexColourAt(std::string_view t, std::size_t p)
@@ -39,7 +34,7 @@ std::optional<ColourReading> ReadHexColourAt(std::string_view t, std::size_t p)
     std::size_t e = p + 1;
     while (e < t.size() && HexValue(t[e]) >= 0)
         ++e;
-    if (e < t.size() && IsWordChar(t[e]))
+    if (e < t.size() && detail::IsWordChar(t[e]))
         return std::nullopt;
     const std::size_t digits = e - p - 1;
     if (digits != 3 && digits != 4 && digits != 6 && digits != 8)
