@@ -2,6 +2,8 @@
 
 #include "logic/Conversions.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <utility>
 
@@ -50,6 +52,28 @@ Rgbft ColourNumbers(const MapColour& colour, Light light)
 {
     return {Channel(colour.red, light), Channel(colour.green, light), Channel(colour.blue, light),
             Amount(colour.filter, colour.filterText), Amount(colour.transmit, colour.transmitText)};
+}
+
+MapColour EntryColour(const Rgbft& numbers, Light light)
+{
+    const auto channel = [light](double number) {
+        const double clipped = std::clamp(number, 0.0, 1.0);
+        const double written = light == Light::Linear ? SrgbEncode(clipped) : clipped;
+        return static_cast<int>(std::lround(written * kChannelMax));
+    };
+    const auto amount = [](double number) {
+        const double scale = std::pow(10.0, kAmountDecimals);
+        return std::round(std::clamp(number, 0.0, 1.0) * scale) / scale;
+    };
+    MapColour colour {channel(numbers.red), channel(numbers.green), channel(numbers.blue)};
+    const double filter = amount(numbers.filter), transmit = amount(numbers.transmit);
+    colour.filter = filter > 0;
+    colour.transmit = transmit > 0;
+    if (colour.filter)
+        colour.filterText = FormatGeneral(filter);
+    if (colour.transmit)
+        colour.transmitText = FormatGeneral(transmit);
+    return colour;
 }
 
 ColourMap::ColourMap(std::vector<MapEntry> entries)
@@ -118,6 +142,40 @@ void ColourMap::Recolour(std::size_t index, const MapColour& colour)
     written_[index] = written;
     linear_[index] = linear;
     entries_[index].colour = colour;
+}
+
+std::size_t ColourMap::Slide(std::size_t index, double value)
+{
+    Move(index, value);
+    std::size_t to = index;
+    while (to > 0 && entries_[to - 1].value > value)
+        --to;
+    if (to == index) {
+        while (to + 1 < entries_.size() && entries_[to + 1].value < value)
+            ++to;
+    }
+    // The entry and its numbers go to `to`; those it passed close up behind it.
+    const auto rotate = [index, to](auto& items) {
+        const auto from = std::next(items.begin(), static_cast<std::ptrdiff_t>(index));
+        const auto at = std::next(items.begin(), static_cast<std::ptrdiff_t>(to));
+        if (to < index)
+            std::rotate(at, from, std::next(from));
+        else
+            std::rotate(from, std::next(from), std::next(at));
+    };
+    rotate(entries_);
+    rotate(written_);
+    rotate(linear_);
+    return to;
+}
+
+std::size_t ColourMap::PlaceFor(double value) const
+{
+    for (std::size_t i = entries_.size(); i > 0; --i) {
+        if (entries_[i - 1].value <= value)
+            return i;
+    }
+    return 0;
 }
 
 Rgbft ColourMap::At(double x, Light light) const

@@ -64,6 +64,20 @@ private:
 // Fails with ChannelOutOfRange or AmountNotANumber ("abc", "-0.1", "1.5").
 Rgbft ColourNumbers(const MapColour& colour, Light light);
 
+// The other way: the entry colour whose numbers in `light` come nearest to
+// `numbers`, for an entry added where the map already shows a colour. Each
+// channel is the nearest of 0..255 to the number as written (sRGB-encoded
+// first in Linear light); filter and transmit are rounded to kAmountDecimals
+// decimals and on when that is above 0, their texts as FormatGeneral writes
+// them. Numbers outside 0..1 are taken at the nearer end.
+//   (0.5, 0, 0.5, 0, 0) AsWritten -> {128, 0, 128}
+//   (0.5, 0, 0.5, 0, 0) Linear    -> {188, 0, 188}
+//   (1, 0, 0, 0.25, 0)  AsWritten -> {255, 0, 0, filter "0.25"}
+//   (0, 0, 0, 0, 1/3)   AsWritten -> {0, 0, 0, transmit "0.333333"}
+//   (0, 0, 0, 1e-9, 0)  AsWritten -> {0, 0, 0}: the filter rounds to 0
+inline constexpr int kAmountDecimals = 6;
+MapColour EntryColour(const Rgbft& numbers, Light light);
+
 // The entries in the order written: POV-Ray 3.7 keeps that order and never
 // sorts them, so neither does the map.
 class ColourMap {
@@ -84,6 +98,27 @@ public:
     void Move(std::size_t index, double value);
     void Recolour(std::size_t index, const MapColour& colour);
     // std::out_of_range for an index beyond the entries.
+
+    // Move as a marker dragged along the strip does it: the entry takes the
+    // value and passes the neighbours it crosses, so that the map keeps its
+    // order and the colour goes where the marker goes. It passes each entry
+    // just before it whose value is above `value`, or each just after it
+    // whose value is below, one after another; an entry of equal value is not
+    // passed, so a marker dragged onto another makes a step with the dragged
+    // entry on the side it came from. Returns the entry's new index. Fails as
+    // Move does.
+    //   [0 a][0.3 b][0.6 c][1 d]  Slide(1, 0.8) -> [0 a][0.6 c][0.8 b][1 d], 2
+    //   [0 a][0.3 b][0.6 c][1 d]  Slide(1, 0.6) -> [0 a][0.6 b][0.6 c][1 d], 1
+    //   [0 a][0.3 b][0.6 c][1 d]  Slide(2, 0)   -> [0 a][0 c][0.3 b][1 d], 1
+    //   [0 a][1 b]                Slide(0, 1)   -> [1 a][1 b], 0
+    std::size_t Slide(std::size_t index, double value);
+
+    // Where an entry added at `value` goes: after the last entry, in the
+    // order written, whose value is at most `value`; first when there is
+    // none. In a map in order that keeps it in order.
+    //   [0 a][0.5 b][1 c]  0.7 -> 2, 0.5 -> 2, 0 -> 1
+    //   [0.2 a][1 b]       0.1 -> 0
+    std::size_t PlaceFor(double value) const;
 
     // The colour at x of `gradient x` (x in 0..1; the pattern repeats, so
     // POV-Ray shows the value 0 at x = 1) in the given light, as POV-Ray 3.7

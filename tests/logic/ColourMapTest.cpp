@@ -308,6 +308,118 @@ TEST(ColourMap, EditsChangeTheColoursAtTheirPlaces)
                    "カラーマップには 2 個以上の項目が必要です");
 }
 
+// The values of a map's entries and which colour each holds, in order.
+std::string Layout(const ColourMap& map)
+{
+    const std::vector<std::pair<MapColour, char>> names = {{kRed, 'a'}, {kGreen, 'b'}, {kBlue, 'c'}, {kWhite, 'd'}};
+    std::string text;
+    for (const MapEntry& entry : map.entries()) {
+        char name = '?';
+        for (const auto& [colour, letter] : names) {
+            if (colour == entry.colour)
+                name = letter;
+        }
+        text += "[" + FormatGeneral(entry.value) + " " + name + "]";
+    }
+    return text;
+}
+
+TEST(ColourMap, SlidePassesTheNeighboursItCrossesAndStopsAtEqualOnes)
+{
+    const std::vector<MapEntry> four = {{0, kRed}, {0.3, kGreen}, {0.6, kBlue}, {1, kWhite}};
+    struct Row {
+        std::vector<MapEntry> entries;
+        std::size_t index;
+        double value;
+        std::string layout;
+        std::size_t to;
+    };
+    // clang-format off
+    const std::vector<Row> rows = {
+        // entries | index | value | layout after | new index
+        {four, 1, 0.8, "[0 a][0.6 c][0.8 b][1 d]", 2},
+        {four, 1, 0.6, "[0 a][0.6 b][0.6 c][1 d]", 1},
+        {four, 2, 0, "[0 a][0 c][0.3 b][1 d]", 1},
+        {four, 1, 0.45, "[0 a][0.45 b][0.6 c][1 d]", 1},
+        {four, 0, 1, "[0.3 b][0.6 c][1 a][1 d]", 2},
+        {four, 3, 0.1, "[0 a][0.1 d][0.3 b][0.6 c]", 1},
+        {{{0, kRed}, {1, kGreen}}, 0, 1, "[1 a][1 b]", 0},
+        // Out of order: only the neighbours it crosses are passed.
+        {{{0.5, kRed}, {0.2, kGreen}, {0.3, kBlue}}, 2, 0.25, "[0.5 a][0.2 b][0.25 c]", 2},
+        {{{0.5, kRed}, {0.2, kGreen}, {0.3, kBlue}}, 2, 0.1, "[0.1 c][0.5 a][0.2 b]", 0},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        ColourMap map(row.entries);
+        SCOPED_TRACE(Layout(map) + " entry " + std::to_string(row.index) + " to " + FormatGeneral(row.value));
+        EXPECT_EQ(map.Slide(row.index, row.value), row.to);
+        EXPECT_EQ(Layout(map), row.layout);
+        // The numbers kept beside the entries moved with them.
+        EXPECT_EQ(map.At(row.value, Light::Linear), ColourMap(map.entries()).At(row.value, Light::Linear));
+    }
+    ColourMap map(four);
+    ExpectMapError([&] { map.Slide(1, 1.5); }, ColourMapError::Kind::ValueOutOfRange,
+                   "'1.5' は 0 から 1 の範囲にありません");
+    EXPECT_EQ(Layout(map), "[0 a][0.3 b][0.6 c][1 d]");
+    EXPECT_THROW(map.Slide(4, 0.5), std::out_of_range);
+}
+
+TEST(ColourMap, PlaceForANewEntryKeepsTheOrder)
+{
+    const ColourMap three({{0, kRed}, {0.5, kGreen}, {1, kBlue}});
+    const ColourMap inside({{0.2, kRed}, {1, kGreen}});
+    const ColourMap unordered({{0.5, kRed}, {0.2, kGreen}, {0.3, kBlue}});
+    struct Row {
+        const ColourMap* map;
+        double value;
+        std::size_t place;
+    };
+    // clang-format off
+    const std::vector<Row> rows = {
+        // map | value | place
+        {&three, 0.7, 2}, {&three, 0.5, 2}, {&three, 0, 1}, {&three, 1, 3},
+        {&inside, 0.1, 0}, {&inside, 0.2, 1},
+        {&unordered, 0.25, 2}, {&unordered, 0.1, 0}, {&unordered, 0.6, 3},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(Layout(*row.map) + " at " + FormatGeneral(row.value));
+        EXPECT_EQ(row.map->PlaceFor(row.value), row.place);
+    }
+}
+
+TEST(EntryColour, WritesTheNumbersNearest)
+{
+    struct Row {
+        Rgbft numbers;
+        Light light;
+        MapColour colour;
+    };
+    // clang-format off
+    const std::vector<Row> rows = {
+        // numbers | light | entry colour
+        {{0.5, 0, 0.5, 0, 0}, Light::AsWritten, Opaque(128, 0, 128)},
+        {{0.5, 0, 0.5, 0, 0}, Light::Linear, Opaque(188, 0, 188)},
+        {{1, 0, 0, 0.25, 0}, Light::AsWritten, Filtered(255, 0, 0, "0.25")},
+        {{0, 0, 0, 0, 1.0 / 3.0}, Light::AsWritten, Transmitting(0, 0, 0, "0.333333")},
+        {{-0.5, 1.5, 1, 0, 0}, Light::AsWritten, Opaque(0, 255, 255)},
+        {{0, 0, 0, 1e-9, 0.4e-6}, Light::AsWritten, Opaque(0, 0, 0)},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.numbers.red) + (row.light == Light::Linear ? " linear" : " as written"));
+        EXPECT_EQ(EntryColour(row.numbers, row.light), row.colour);
+    }
+    // Every channel comes back from its own numbers, in either light.
+    for (const Light light : {Light::AsWritten, Light::Linear}) {
+        for (int c = kChannelMin; c <= kChannelMax; ++c) {
+            SCOPED_TRACE(c);
+            const MapColour grey = Opaque(c, c, c);
+            EXPECT_EQ(EntryColour(ColourNumbers(grey, light), light), grey);
+        }
+    }
+}
+
 struct TextRow {
     const char* label;
     std::vector<MapEntry> entries;
