@@ -2,8 +2,11 @@
 
 #include "logic/ColourMapText.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -50,6 +53,21 @@ QImage ColourMapPicture(const logic::ColourMap& map, logic::Light light, QSize s
     return image;
 }
 
+double ValueAtColumn(int x, int width)
+{
+    if (width < 2 || x <= 0)
+        return 0.0;
+    if (x >= width - 1)
+        return 1.0;
+    const double scale = std::pow(10.0, kPointerDecimals);
+    return std::round(x * scale / (width - 1)) / scale;
+}
+
+int ColumnOfValue(double value, int width)
+{
+    return static_cast<int>(std::lround(std::clamp(value, 0.0, 1.0) * std::max(0, width - 1)));
+}
+
 ColourMapStrip::ColourMapStrip(const logic::ColourMap& map, QWidget* parent) : QWidget(parent), map_(map)
 {
     setAccessibleName(QStringLiteral("カラーマップ"));
@@ -80,6 +98,13 @@ void ColourMapStrip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, ColourMapPicture(map_, light_, size()));
+}
+
+void ColourMapStrip::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseDoubleClickEvent(event);
+    emit doubleClicked(ValueAtColumn(event->position().toPoint().x(), width()));
 }
 
 void ColourMapStrip::describe()

@@ -27,6 +27,17 @@ inline constexpr int kCheckerDark = 153;
 //   [0 rgb<1,0,0>][1 rgb<0,0,1>], width 4: columns (223, 0, 32) (159, 0, 96) (96, 0, 159) (32, 0, 223)
 QImage ColourMapPicture(const logic::ColourMap& map, logic::Light light, QSize size);
 
+// Where a value lies across a strip `width` pixels wide, and back: 0 at the
+// first column, 1 at the last, so that the pointer reaches both ends; a value
+// pointed at is rounded to kPointerDecimals decimals (a column of a strip 512
+// pixels wide is 0.002 of the map). Columns outside the strip give its ends.
+//   width 501: ValueAtColumn 0 -> 0, 250 -> 0.5, 500 -> 1, -3 -> 0, 900 -> 1;
+//              ColumnOfValue 0.5 -> 250, 1 -> 500
+//   width 512: ValueAtColumn 100 -> 0.196 (100 / 511 = 0.19569…)
+inline constexpr int kPointerDecimals = 3;
+double ValueAtColumn(int x, int width);
+int ColumnOfValue(double value, int width);
+
 class ColourMapStrip : public QWidget {
     Q_OBJECT
 public:
@@ -42,8 +53,13 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+signals:
+    // A double click of the left button, at the value under the pointer.
+    void doubleClicked(double value);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void describe();

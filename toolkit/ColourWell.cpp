@@ -187,7 +187,7 @@ bool ColourWell::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto* press = static_cast<QMouseEvent*>(event);
-        if (press->button() == Qt::LeftButton)
+        if (press->button() == Qt::LeftButton && content_)
             pressedAt_ = press->position().toPoint();
         return false;
     }
@@ -219,6 +219,7 @@ bool ColourWell::eventFilter(QObject* watched, QEvent* event)
             drop->ignore();
             return true;
         }
+        dropPosition_ = drop->position().toPoint();
         // The data is only there while the drop lasts.
         ClipboardRead read;
         QMimeData fetched;

@@ -77,8 +77,14 @@ struct ColourDrag {
 class ColourWell : public QObject {
     Q_OBJECT
 public:
-    // Lives as the well's child. content() is asked when a drag starts.
+    // Lives as the well's child. content() is asked when a drag starts;
+    // without it the well only takes drops, and the left button's moves are
+    // left to the control.
     ColourWell(QWidget* well, std::function<ColourDrag()> content);
+
+    // Where the last drop reported by dropped() or dropFailed() landed, in
+    // the well's coordinates.
+    QPoint dropPosition() const { return dropPosition_; }
 
     // The most text, in UTF-8 bytes, a drop is read for; a longer one fails
     // with message_size. No limit unless set.
@@ -103,6 +109,7 @@ private:
     QWidget* well_;
     std::function<ColourDrag()> content_;
     std::optional<QPoint> pressedAt_;
+    QPoint dropPosition_;
     qsizetype maxTextBytes_ = std::numeric_limits<qsizetype>::max();
 };
 

@@ -2,9 +2,11 @@
 // drops it takes, and that a click on it starts nothing.
 #include "toolkit/ColourWell.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -217,6 +219,41 @@ TEST_F(ColourWellTest, RegressionTextOfferedOnlyAsUtf8PlainTextWasRefused)
         EXPECT_FALSE(tk::OfferOf(&data).text.has_value());
         EXPECT_EQ(drop(data), std::make_pair(false, false));
     }
+}
+
+// A well without drag content, as the colour-map strip is: the left
+// button's drags start nothing, and a drop tells where it landed.
+TEST(ColourWell, WithoutContentTakesDropsOnlyAndTellsWhereTheyLanded)
+{
+    QWidget window;
+    window.resize(200, 60);
+    auto* strip = new QWidget(&window);
+    strip->setGeometry(10, 10, 150, 24);
+    auto* well = new tk::ColourWell(strip, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy dropped(well, &tk::ColourWell::dropped);
+
+    const QPoint from(20, 12);
+    const auto mouse = [strip](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, strip->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(strip, &event);
+    };
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(QEvent::MouseMove, from + QPoint(5 * QApplication::startDragDistance(), 0), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, from, Qt::NoButton);
+    EXPECT_EQ(strip->findChild<QDrag*>(), nullptr);
+
+    QMimeData data;
+    data.setText(QStringLiteral("color rgb<1, 0, 0>"));
+    const QPoint at(123, 7);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(strip, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(strip, &drop);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_EQ(well->dropPosition(), at);
 }
 
 }  // namespace
