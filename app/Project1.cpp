@@ -3,7 +3,7 @@
 // files of its own and writes nothing, but one line when it cannot open its
 // display.
 
-#include "platform/ClipboardKeeper.h"
+#include "platform/ClipboardHandOver.h"
 #include "platform/ClipboardRead.h"
 #include "platform/DesktopSession.h"
 #include "platform/DisplayOpening.h"
@@ -40,7 +40,7 @@ int main(int argc, char* argv[])
     ui::Form1 = &form;
     form.show();
     tk::InstallCopyRoute(application);
-    tk::MarkCopies(platform::PrepareClipboardKeeper());
+    tk::MarkCopies(platform::PrepareClipboardHandOver());
     tk::FetchClipboardWith(platform::PrepareClipboardReading());
     tk::FetchDropsWith(platform::PrepareDropReading());
     const int status = QApplication::exec();

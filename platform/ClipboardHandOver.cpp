@@ -1,10 +1,10 @@
-#include "platform/ClipboardKeeper.h"
+#include "platform/ClipboardHandOver.h"
 
 #include "platform/DesktopSession.h"
 
-#include "keeper/HandOver.h"
-#include "keeper/Launch.h"
-#include "keeper/OwnerType.h"
+#include "keeper/handover/HandOver.h"
+#include "keeper/handover/Launch.h"
+#include "keeper/shared/OwnerType.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -65,12 +65,12 @@ bool HandOverOnWayland()
     if (!copied || !copied->hasFormat(state.ownerType))
         return false;
     const QByteArray text = copied->text().toUtf8();
-    const std::string keeper = keeper::FindKeeper(ProgramDirectory(), keeper::kWaylandKeeperName);
+    const std::string keeper = handover::FindKeeper(ProgramDirectory(), handover::kWaylandKeeperName);
     if (text.isEmpty() || keeper.empty())
         return false;
-    const std::optional<keeper::Started> started =
-        keeper::Start(keeper, {state.ownerType.toStdString()},
-                      std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    const std::optional<handover::Started> started =
+        handover::Start(keeper, {state.ownerType.toStdString()},
+                        std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     if (!started)
         return false;
 
@@ -82,9 +82,9 @@ bool HandOverOnWayland()
         notifier.setEnabled(false);
         loop.quit();
     });
-    QTimer::singleShot(keeper::kHandOverTimeoutMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(handover::kHandOverTimeoutMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    state.kept = said && keeper::ReadWord(*started);
+    state.kept = said && handover::ReadWord(*started);
     return state.kept;
 }
 
@@ -119,9 +119,9 @@ void LetQtSeeTheTakeOver()
 void LeaveQtNothingToOffer(xcb_connection_t* connection, bool handedOver)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (keeper::OwnsSelection(connection, "CLIPBOARD"))
+    if (handover::OwnsSelection(connection, "CLIPBOARD"))
         clipboard->clear(QClipboard::Clipboard);
-    if (keeper::OwnsSelection(connection, "PRIMARY"))
+    if (handover::OwnsSelection(connection, "PRIMARY"))
         clipboard->clear(QClipboard::Selection);
     if (handedOver)
         AwaitQtsNotice();
@@ -129,7 +129,7 @@ void LeaveQtNothingToOffer(xcb_connection_t* connection, bool handedOver)
 
 }  // namespace
 
-QString PrepareClipboardKeeper()
+QString PrepareClipboardHandOver()
 {
     if (!qGuiApp || !(OnWayland() || UnderXWayland()))
         return {};
@@ -162,14 +162,14 @@ void KeepClipboardAfterExit()
     bool handedOver = false;
     if (clipboard->ownsClipboard()) {
         const QByteArray text = clipboard->text().toUtf8();
-        keeper::Program program;
+        handover::Program program;
         program.connection = x11->connection();
         // The name Xlib opened, which is -display's when given, not $DISPLAY.
         program.display = XDisplayString(x11->display());
         program.directory = ProgramDirectory();
         program.serveClipboard = ServeBriefly;
         const std::string_view copied(text.constData(), static_cast<std::size_t>(text.size()));
-        handedOver = keeper::HandOver(program, copied) != keeper::Kept::kNo;
+        handedOver = handover::HandOver(program, copied) != handover::Kept::kNo;
     }
     LeaveQtNothingToOffer(x11->connection(), handedOver);
 }

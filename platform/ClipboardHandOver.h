@@ -1,5 +1,6 @@
 #pragma once
-// Keeps the copied text on the clipboard after the program has ended.
+// The program's side of the clipboard hand-over: keeps the copied text on the
+// clipboard after the program has ended, by handing it to a keeper.
 
 #include <QString>
 
@@ -7,8 +8,8 @@ namespace platform {
 
 // Call once, before the event loop runs. In a Wayland session (natively or
 // under XWayland) it draws a private type with a number for this run
-// (keeper/OwnerType.h) and returns it: every copy the program makes must
-// offer it from its first offer on (tk::MarkCopies), since a compositor may
+// (keeper/shared/OwnerType.h) and returns it: every copy the program makes
+// must offer it from its first offer on (tk::MarkCopies), since a compositor may
 // refuse a second offer for the same input. When the last window has closed,
 // while the event loop still answers, the copied text is handed through a
 // pipe to povcolor-wayland-keeper. That helper serves it on the compositor's
@@ -17,7 +18,7 @@ namespace platform {
 // Where the compositor has no data-control (GNOME's mutter keeps the last
 // selection itself, weston keeps nothing) it gives up at once. Elsewhere
 // nothing is done, and the type is empty.
-QString PrepareClipboardKeeper();
+QString PrepareClipboardHandOver();
 
 // Call once, after the event loop has returned and while the application
 // object still exists. On X11 the clipboard is served by the program that
@@ -40,7 +41,7 @@ QString PrepareClipboardKeeper();
 // The helpers are looked for only beside the executable (the build tree) and
 // in ../libexec/povcolor relative to it (an installation). The calls return
 // once a manager confirmed or a helper owns the clipboard, at the latest
-// after keeper::kLongestHandOverMs on X11 (keeper::kHandOverTimeoutMs on
+// after handover::kLongestHandOverMs on X11 (handover::kHandOverTimeoutMs on
 // Wayland) and a moment for Qt to hear of the take-over; they never wait for
 // the helper to end. The work without Qt is in keeper/ (HandOver.h,
 // Launch.h).

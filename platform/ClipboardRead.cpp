@@ -2,7 +2,7 @@
 
 #include "platform/DesktopSession.h"
 
-#include "keeper/Handles.h"
+#include "keeper/shared/Handles.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 #include <QAbstractNativeEventFilter>

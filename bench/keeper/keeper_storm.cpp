@@ -9,8 +9,8 @@
 // SendEvent, SelectionClear forged likewise. Prints the keeper's resident
 // size before and after and checks that it still hands out the whole text.
 
-#include "keeper/Handles.h"
-#include "keeper/Text.h"
+#include "keeper/shared/Handles.h"
+#include "keeper/shared/Text.h"
 
 #include <xcb/xcb.h>
 

@@ -1,7 +1,7 @@
-#include "keeper/HandOver.h"
+#include "keeper/handover/HandOver.h"
 
-#include "keeper/Handles.h"
-#include "keeper/Launch.h"
+#include "keeper/handover/Launch.h"
+#include "keeper/shared/Handles.h"
 
 #include <poll.h>
 
@@ -11,7 +11,9 @@
 #include <optional>
 #include <string>
 
-namespace keeper {
+namespace handover {
+
+using keeper::Reply;
 
 namespace {
 
@@ -125,4 +127,4 @@ Kept HandOver(const Program& program, std::string_view text)
     return started && AwaitOwned(*started, std::chrono::milliseconds(kHandOverTimeoutMs)) ? Kept::kByKeeper : Kept::kNo;
 }
 
-}  // namespace keeper
+}  // namespace handover

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace keeper {
+namespace handover {
 
-// The keeper's file name; keeper/Launch.h finds it.
+// The keeper's file name; keeper/handover/Launch.h finds it.
 inline constexpr std::string_view kKeeperName = "povcolor-clipboard-keeper";
 
 // What the program knows about itself at exit.
@@ -51,4 +51,4 @@ inline constexpr int kHandOverTimeoutMs = 2000;
 // The longest HandOver keeps the program from ending, whichever way it goes.
 inline constexpr int kLongestHandOverMs = kManagerTimeoutMs + kHandOverTimeoutMs;
 
-}  // namespace keeper
+}  // namespace handover

@@ -1,4 +1,4 @@
-#include "keeper/Launch.h"
+#include "keeper/handover/Launch.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,7 +16,7 @@
 #error "keeper/CMakeLists.txt defines POVCOLOR_KEEPER_DIR_FROM_BIN"
 #endif
 
-namespace keeper {
+namespace handover {
 
 namespace {
 
@@ -165,4 +165,4 @@ bool AwaitOwned(const Started& keeper, std::chrono::milliseconds timeout)
     }
 }
 
-}  // namespace keeper
+}  // namespace handover

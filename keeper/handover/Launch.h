@@ -1,8 +1,8 @@
 #pragma once
 // Finding and starting a keeper, for the program's side of the hand-over on
-// X11 (HandOver.cpp) and Wayland (platform/ClipboardKeeper.cpp). No Qt here.
+// X11 (HandOver.cpp) and Wayland (platform/ClipboardHandOver.cpp). No Qt here.
 
-#include "keeper/Handles.h"
+#include "keeper/shared/Handles.h"
 
 #include <sys/types.h>
 
@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
-namespace keeper {
+namespace handover {
+
+using keeper::Fd;
 
 inline constexpr std::string_view kWaylandKeeperName = "povcolor-wayland-keeper";
 
@@ -47,4 +49,4 @@ bool ReadWord(const Started& keeper);
 // the program's, ends too.
 bool AwaitOwned(const Started& keeper, std::chrono::milliseconds timeout);
 
-}  // namespace keeper
+}  // namespace handover

@@ -1,4 +1,4 @@
-#include "keeper/OwnerType.h"
+#include "keeper/shared/OwnerType.h"
 
 #include <sys/random.h>
 

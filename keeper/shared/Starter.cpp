@@ -1,7 +1,7 @@
-#include "keeper/Starter.h"
+#include "keeper/shared/Starter.h"
 
-#include "keeper/Handles.h"
-#include "keeper/Text.h"
+#include "keeper/shared/Handles.h"
+#include "keeper/shared/Text.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "keeper/Text.h"
+#include "keeper/shared/Text.h"
 
 #include <unistd.h>
 

@@ -6,7 +6,7 @@
 //   standard input   the text, UTF-8, read to its end; at most keeper::kMaxTextBytes,
 //                    never empty
 //   OWNER-TYPE       the private type the picker offers with its copy
-//                    (keeper/OwnerType.h). The keeper takes the selection of
+//                    (keeper/shared/OwnerType.h). The keeper takes the selection of
 //                    the first seat only while the current offer lists this
 //                    type (among any number of others), so it never replaces
 //                    a newer copy.
@@ -30,10 +30,10 @@
 // keeper that is stopped (SIGSTOP, a debugger) while more requests arrive
 // than the compositor holds for it is dropped all the same.
 
-#include "keeper/Handles.h"
-#include "keeper/OwnerType.h"
-#include "keeper/Starter.h"
-#include "keeper/Text.h"
+#include "keeper/shared/Handles.h"
+#include "keeper/shared/OwnerType.h"
+#include "keeper/shared/Starter.h"
+#include "keeper/shared/Text.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>

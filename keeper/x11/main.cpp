@@ -29,10 +29,10 @@
 // changed hands before the take-over. Apart from a usage note on bad
 // arguments it writes nothing else, and it opens no file but /dev/null.
 
-#include "keeper/Handles.h"
-#include "keeper/Starter.h"
-#include "keeper/Text.h"
-#include "keeper/Time.h"
+#include "keeper/shared/Handles.h"
+#include "keeper/shared/Starter.h"
+#include "keeper/shared/Text.h"
+#include "keeper/shared/Time.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>

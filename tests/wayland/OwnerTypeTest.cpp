@@ -1,7 +1,7 @@
 // The private type that marks the picker's own copy: what the keeper takes
 // for one, and what the picker makes.
 
-#include "keeper/OwnerType.h"
+#include "keeper/shared/OwnerType.h"
 
 #include <gtest/gtest.h>
 

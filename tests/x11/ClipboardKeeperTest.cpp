@@ -13,9 +13,9 @@
 // behind becomes the test's own child: the test can wait for its exit status
 // and removes every such process after each test.
 
-#include "keeper/HandOver.h"
-#include "keeper/Handles.h"
-#include "keeper/Text.h"
+#include "keeper/handover/HandOver.h"
+#include "keeper/shared/Handles.h"
+#include "keeper/shared/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -566,7 +566,7 @@ public:
 
     explicit Manager(Manner manner) : manner_(manner)
     {
-        x_.LimitWaits(std::chrono::milliseconds(keeper::kManagerTimeoutMs));
+        x_.LimitWaits(std::chrono::milliseconds(handover::kManagerTimeoutMs));
         x_.Own("CLIPBOARD_MANAGER");
         if (x_.Owner("CLIPBOARD_MANAGER") != x_.window()) {
             ADD_FAILURE() << "the test's manager could not take CLIPBOARD_MANAGER";
@@ -707,7 +707,7 @@ protected:
     void QuitWithManager(const std::optional<Manager::Manner>& manner)
     {
         // Qt's own wait for a manager as the application object goes is 5 s.
-        constexpr auto kExitLimit = std::chrono::milliseconds(keeper::kLongestHandOverMs) + 1500ms;
+        constexpr auto kExitLimit = std::chrono::milliseconds(handover::kLongestHandOverMs) + 1500ms;
         const std::string text = "color rgb<0, 1, 0>";
         std::optional<Manager> manager;
         if (manner)

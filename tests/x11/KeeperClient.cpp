@@ -9,7 +9,7 @@
 //                       standard input ends, whatever happens to the clipboard
 // Qt's own options, such as -display, come first.
 
-#include "platform/ClipboardKeeper.h"
+#include "platform/ClipboardHandOver.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,5 +1,5 @@
 // Starting a keeper with the text in its stdin pipe, where pipes are scarce.
-#include "keeper/Launch.h"
+#include "keeper/handover/Launch.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -62,7 +62,7 @@ Outcome StartWherePipesCannotGrow()
         return kNoScarcity;
 
     const std::string text = "color rgbf<1, 0.501961, 0, 0.5>";
-    const std::optional<keeper::Started> started = keeper::Start("/bin/cat", {}, text);
+    const std::optional<handover::Started> started = handover::Start("/bin/cat", {}, text);
     if (!started)
         return kNotKept;
     const std::string given = ReadAll(started->ready.get());
@@ -70,7 +70,7 @@ Outcome StartWherePipesCannotGrow()
     if (given != text)
         return kNotKept;
     // More than a page cannot go whole, and must not go in part.
-    if (keeper::Start("/bin/cat", {}, std::string(3 * 4096, 'x')))
+    if (handover::Start("/bin/cat", {}, std::string(3 * 4096, 'x')))
         return kTooLongWent;
     return kKept;
 }

@@ -1,6 +1,6 @@
 // The keeper's UTF-8 check and its Latin-1 form for the STRING target.
 
-#include "keeper/Text.h"
+#include "keeper/shared/Text.h"
 
 #include <gtest/gtest.h>
 

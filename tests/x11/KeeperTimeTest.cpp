@@ -1,4 +1,4 @@
-#include "keeper/Time.h"
+#include "keeper/shared/Time.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 # through scripts/with-xvfb). Qt offers every selection it still owns to the
 # manager as its application object goes and waits 5 s for an answer; the
 # program gives its selections up first, so the exit takes no longer than the
-# clipboard hand-over may (LIMIT_MS, keeper::kLongestHandOverMs and a second).
+# clipboard hand-over may (LIMIT_MS, handover::kLongestHandOverMs and a second).
 # Usage: primary_at_quit_test.sh PROGRAM PICKER_POINTS HOSTILE_OWNER LIMIT_MS
 set -euo pipefail
 . "$(dirname "$0")/../await.sh"
