@@ -85,6 +85,13 @@ logic::ColourReading ReadOffer(const tk::ColourOffer& offer)
     throw ColourReadError(ColourReadError::Kind::NoColour, "");
 }
 
+logic::ColourReading ReadDrop(const tk::ClipboardRead& drop)
+{
+    if (drop.failure != std::errc {})
+        Refuse(drop.failure, kSourceSilent);
+    return ReadOffer(drop.offer);
+}
+
 // The clipboard's colour from the swatch's and Copy's right-click menus, the
 // expression field's own text from its edit menu, drops on the swatch. A read
 // that fails shows its message in the error box and changes nothing.

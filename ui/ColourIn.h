@@ -5,6 +5,7 @@
 #include "logic/ColourReader.h"
 
 namespace tk {
+struct ClipboardRead;
 struct ColourOffer;
 }  // namespace tk
 
@@ -19,5 +20,10 @@ namespace ui {
 // colour's when only it is offered, and with NoColour and an empty snippet
 // when nothing is.
 logic::ColourReading ReadOffer(const tk::ColourOffer& offer);
+
+// A drop as the swatch takes it: ReadOffer of what was dropped, or why it
+// could not be read (more text than the reader takes: TooLong; the source
+// did not answer in time: a message saying so).
+logic::ColourReading ReadDrop(const tk::ClipboardRead& drop);
 
 }  // namespace ui

@@ -13,6 +13,7 @@
 #include "toolkit/PaintBox.h"
 #include "toolkit/ScrollBar.h"
 #include "toolkit/UpDown.h"
+#include "ui/ColourMapDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -165,6 +166,7 @@ TForm1::TForm1(QWidget* parent)
     bindHandlers();
     createSrgbCopy();
     createColourReading();
+    createColourMapEntry();
 
     // Centred once on the desktop; the design-time position is not used.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -420,6 +422,8 @@ void TForm1::RebuildExpression()
         Edit1->setCursorPosition(static_cast<int>(text.size()));
     else
         Edit1->setText(text);
+    if (MapDialog != nullptr)
+        MapDialog->rowsChanged();
 }
 
 // Built from the rows as the expression is rebuilt, never from the field, so a

@@ -6,7 +6,8 @@
 // expression with "color srgb", for scenes that work in linear light, and
 // colours are read in (ui/ColourIn.cpp): from the clipboard, from the
 // expression field's own text, or dropped on the swatch; the swatch's colour
-// drags out.
+// drags out. The same menus of the swatch and of Copy open the colour-map
+// dialog (ui/ColourMapDialog.h), whose selected entry the rows edit.
 //
 // The integer fields hold each channel's value of record; every other control
 // follows them through the change handlers below, which the toolkit calls
@@ -47,6 +48,8 @@ class UpDown;
 }  // namespace tk
 
 namespace ui {
+
+class ColourMapDialog;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -124,6 +127,11 @@ private:
     // Colours in and out (ui/ColourIn.cpp).
     void createColourReading();
     void TakeColour(const logic::ColourReading& reading);
+    // The colour-map dialog (ui/ColourMapLink.cpp): made when first opened,
+    // told of every rebuild, which follows every change of the rows.
+    void createColourMapEntry();
+    void OpenColourMap(QObject* Sender);
+    ColourMapDialog* MapDialog = nullptr;
 };
 
 extern TForm1* Form1;

@@ -123,13 +123,15 @@ TEST_F(ColourIn, MenusOfferTheReadsAfterWhatTheyOfferedBefore)
 {
     QMenu* menu = user->rightClick(form->PaintBox1);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(Texts(menu), QStringList {QString::fromUtf8(User::kReadClipboardEntry)});
+    EXPECT_EQ(Texts(menu),
+              (QStringList {QString::fromUtf8(User::kReadClipboardEntry), QString::fromUtf8(User::kColourMapEntry)}));
     menu->close();
 
     menu = user->rightClick(form->Button2);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Texts(menu),
-              (QStringList {QString::fromUtf8(User::kSrgbEntry), QString::fromUtf8(User::kReadClipboardEntry)}));
+              (QStringList {QString::fromUtf8(User::kSrgbEntry), QString::fromUtf8(User::kReadClipboardEntry),
+                            QString::fromUtf8(User::kColourMapEntry)}));
     menu->close();
 
     const std::unique_ptr<QMenu> standard(form->Edit1->createStandardContextMenu());

@@ -79,6 +79,7 @@ public:
     static constexpr const char* kSrgbEntry = "sRGB でコピー(&S)";
     static constexpr const char* kReadClipboardEntry = "クリップボードの色を読み込む(&V)";
     static constexpr const char* kReadExpressionEntry = "この式の色を読み込む(&E)";
+    static constexpr const char* kColourMapEntry = "カラーマップを編集(&M)";
     // kSrgbEntry from the Copy button or the expression field.
     void copySrgb(QWidget* from, Choose how = Choose::ByLetter) { choose(from, kSrgbEntry, how); }
 
