@@ -10,19 +10,13 @@
 #   (under scripts/with-mutter or with-kwin)
 set -euo pipefail
 . "$(dirname "$0")/desk.sh"
-. "$(dirname "$0")/finish.sh"
 ground=$1 tool=$2 program=$3 points=$4
 desk_use "$ground" "$tool"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-log=$(mktemp) shots=$(mktemp -d)
-pid=
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -rf "$log" "$shots"; }
-trap cleanup EXIT
+scratch log
+scratch shots -d
 
-eval "$(QT_QPA_PLATFORM=offscreen "$points" 0 2>/dev/null)"
-swatch_x=$((swatch_x + swatch_w / 2)) swatch_y=$((swatch_y + swatch_h / 2))
+picker_points "$points"
 
 start() { desk_picker "$program" "$log" QT_QPA_PLATFORM="$1" LANG=C.UTF-8; }
 menu_at() { desk_menu_at "$@" || fail "$platform: no menu opened at $1 $2"; }
@@ -30,7 +24,7 @@ drawn_if_mutter() { if [ "$ground" = mutter ]; then desk_drawn; fi; }
 middle_changed() { desk_shot "$shots/now.png" "$middle" && ! cmp -s "$shots/middle.png" "$shots/now.png"; }
 box_shows() { middle_changed || [ "$(drawn_if_mutter)" != "$drawn" ]; }
 box_gone() { ! middle_changed && [ "$(drawn_if_mutter)" = "$drawn" ]; }
-put() { printf '%s' "$1" | wl-copy; desk_await desk_clipboard_is "$1" || fail "$platform: '$1' never reached the clipboard"; }
+put() { printf '%s' "$1" | wl-copy; await desk_clipboard_is "$1" || fail "$platform: '$1' never reached the clipboard"; }
 # Copy, and what it then put on the clipboard, which held something else.
 # KWin 5.27 leaves the keyboard nowhere once a menu that took it (a key was
 # pressed in it) has closed, and gives it back only on the next key: a click
@@ -40,7 +34,7 @@ copies() {
     put '(before Copy)'
     desk_key Shift_L
     desk_to "$copy_x" "$copy_y"; desk_click
-    desk_await desk_clipboard_is "$1" ||
+    await desk_clipboard_is "$1" ||
         fail "$platform: $2: Copy gives '$(timeout 5 wl-paste -n 2>/dev/null)', want '$1'"
 }
 
@@ -48,15 +42,15 @@ for platform in wayland xcb; do
     start "$platform"
 
     put 'pigment { color rgb<0.8, 0.4, 0.2> }'
-    desk_to "$swatch_x" "$swatch_y"
-    menu_at "$swatch_x" "$swatch_y" desk_click right
+    desk_to "$swatch_mid_x" "$swatch_mid_y"
+    menu_at "$swatch_mid_x" "$swatch_mid_y" desk_click right
     # Its one entry, under the click point.
-    desk_to $((swatch_x + 60)) $((swatch_y + 11)); desk_click
+    desk_to $((swatch_mid_x + 60)) $((swatch_mid_y + 11)); desk_click
     copies 'color rgb<0.8, 0.4, 0.2>' "the clipboard's colour read by a click in the swatch's menu"
 
     put 'background { colour srgbt <0.2, 0.4, 0.6, 0.5> }'
-    desk_to "$swatch_x" "$swatch_y"
-    menu_at "$swatch_x" "$swatch_y" desk_click right
+    desk_to "$swatch_mid_x" "$swatch_mid_y"
+    menu_at "$swatch_mid_x" "$swatch_mid_y" desk_click right
     desk_key v
     copies 'color rgbt<0.2, 0.4, 0.6, 0.5>' "the clipboard's colour read by the letter of the swatch's menu"
 
@@ -72,24 +66,23 @@ for platform in wayland xcb; do
     # natively mutter puts it beside the window, where it widens what is
     # drawn over the desk.
     put 'hello'
-    desk_to "$swatch_x" "$swatch_y"
-    menu_at "$swatch_x" "$swatch_y" desk_click right
+    desk_to "$swatch_mid_x" "$swatch_mid_y"
+    menu_at "$swatch_mid_x" "$swatch_mid_y" desk_click right
     middle="$((left + 330)),$((top + 95)) 30x10"
     desk_shot "$shots/middle.png" "$middle"
     drawn=$(drawn_if_mutter)
-    desk_to $((swatch_x + 60)) $((swatch_y + 11)); desk_click
-    if desk_await box_shows; then
+    desk_to $((swatch_mid_x + 60)) $((swatch_mid_y + 11)); desk_click
+    if await box_shows; then
         desk_key Return
-        desk_await box_gone || fail "$platform: the error box stays after Return"
+        await box_gone || fail "$platform: the error box stays after Return"
     else
         fail "$platform: no error box for an unreadable clipboard"
     fi
     copies 'color rgb<0.6, 0.2, 1>' "after the unreadable clipboard"
 
     desk_to "$quit_x" "$quit_y"; desk_click
-    finish
+    finish "$pid"
     [ "$status" = 0 ] || fail "$platform: Quit gave '$status'"
 done
 
-if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; cat "$log"; exit 1; fi
-echo "colours in: checks passed on $ground"
+conclude "colours in on $ground" "$log"

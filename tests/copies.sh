@@ -12,18 +12,12 @@
 #   short-lived keyboard loses keys to menus: tests/wayland has its own.)
 set -euo pipefail
 . "$(dirname "$0")/desk.sh"
-. "$(dirname "$0")/finish.sh"
 ground=$1 tool=$2 program=$3 points=$4
 desk_use "$ground" "$tool"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-log=$(mktemp)
-pid=
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -f "$log"; }
-trap cleanup EXIT
+scratch log
 
-eval "$(QT_QPA_PLATFORM=offscreen "$points" 0 2>/dev/null)"
+picker_points "$points"
 
 start() { desk_picker "$program" "$log" QT_QPA_PLATFORM="$1"; }
 menu_at() { desk_menu_at "$@" || fail "$platform: no menu opened at $1 $2"; }
@@ -31,11 +25,11 @@ menu_at() { desk_menu_at "$@" || fail "$platform: no menu opened at $1 $2"; }
 # Another program's text on the clipboard, and the check that it is there.
 others() {
     printf 'another program' | wl-copy
-    desk_await desk_clipboard_is 'another program' || fail "$1: the other program's text did not reach the clipboard"
+    await desk_clipboard_is 'another program' || fail "$1: the other program's text did not reach the clipboard"
 }
 # Waits for the copy named NAME to put TEXT on the clipboard.
 expect() {
-    desk_await desk_clipboard_is "$2" ||
+    await desk_clipboard_is "$2" ||
         fail "$platform: $1 left '$(timeout 5 wl-paste -n 2>/dev/null || echo '(nothing)')' on the clipboard, want '$2'"
 }
 
@@ -47,7 +41,7 @@ for platform in wayland xcb; do
     # A program still starting may miss the first click: Copy until it lands.
     for _ in 1 2 3; do
         desk_to "$copy_x" "$copy_y"; desk_click
-        desk_await desk_clipboard_is "$rgb" && break
+        await desk_clipboard_is "$rgb" && break
     done
     expect "Copy" "$rgb"
 
@@ -85,10 +79,9 @@ for platform in wayland xcb; do
     expect "Qt's Copy chosen by its letter from the menu key's menu" "$rgb"
 
     desk_to "$quit_x" "$quit_y"; desk_click
-    finish
+    finish "$pid"
     [ "$status" = 0 ] || fail "$platform: Quit gave '$status', want exit code 0$(sed 's/^/; /' "$log" | head -c 300)"
     expect "the last copy, after Quit," "$rgb"
 done
 
-if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; exit 1; fi
-echo "copy checks passed on $ground"
+conclude "copies on $ground"

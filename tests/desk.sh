@@ -13,17 +13,18 @@
 # desk_window TITLE      prints "X Y W H" of the window with that caption as
 #                        drawn (title bar and borders included); status 1
 #                        when there is none
-# desk_await COMMAND...  runs COMMAND every 0.1 s until it succeeds, for at
-#                        most 10 s; its status says whether it did
 # desk_picker, desk_to, desk_menu_at: the picker started, pointed at and its
 #                        menus awaited (below)
 #
 # Each verb has reached the compositor when it returns; what a client does
-# with it comes after, so a check waits for its effect (desk_await).
+# with it comes after, so a check waits for its effect (await, from
+# tests/common.sh, which this sources).
+
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 desk_use() {
     desk_ground=$1 desk_tool=$2
-    desk_dir=$(mktemp -d)
+    scratch desk_dir -d
     # mutter keeps no list of native windows; they are found against a
     # picture of the empty desk, taken now, before any window shows.
     if [ "$desk_ground" = mutter ]; then
@@ -41,9 +42,8 @@ desk_use() {
 desk_picker() {
     local program=$1 log=$2 x y w h
     shift 2
-    env -u QT_QPA_PLATFORM "$@" "$program" >"$log" 2>&1 &
-    pid=$!
-    if ! desk_await desk_picker_frame >/dev/null; then
+    spawn pid "$log" env -u QT_QPA_PLATFORM "$@" "$program"
+    if ! await desk_picker_frame >/dev/null; then
         echo "FAIL: no window with ${*:-no settings}"
         cat "$log"
         exit 1
@@ -66,7 +66,7 @@ desk_menu_at() {
     area="$((left + x)),$((top + y)) 60x30"
     desk_shot "$desk_dir/before.png" "$area"
     "$@"
-    desk_await desk_area_changed "$area"
+    await desk_area_changed "$area"
 }
 desk_area_changed() { desk_shot "$desk_dir/now.png" "$1" && ! cmp -s "$desk_dir/before.png" "$desk_dir/now.png"; }
 
@@ -148,13 +148,6 @@ desk_drawn() {
     echo "$x $y $w $h"
 }
 
-desk_await() {
-    local end=$((${EPOCHREALTIME/./} + 10000000))
-    until "$@"; do
-        [ "${EPOCHREALTIME/./}" -lt "$end" ] || return 1
-        sleep 0.1
-    done
-}
 # Whether the clipboard holds exactly TEXT (wl-paste; a keeper that hangs
 # fails the check rather than the test).
 desk_clipboard_is() { [ "$(timeout 5 wl-paste -n 2>/dev/null)" = "$1" ]; }

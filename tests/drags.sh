@@ -12,22 +12,16 @@
 #   (under scripts/with-mutter or with-kwin)
 set -euo pipefail
 . "$(dirname "$0")/desk.sh"
-. "$(dirname "$0")/finish.sh"
 ground=$1 tool=$2 program=$3 points=$4 peer=$5
 desk_use "$ground" "$tool"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-log=$(mktemp) peer_log=$(mktemp)
-pid= peer_pid=
-stop() { [ -n "$1" ] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
-cleanup() { stop "$pid"; stop "$peer_pid"; rm -f "$log" "$peer_log"; }
-trap cleanup EXIT
+scratch log
+scratch peer_log
+peer_pid=
 
-eval "$(QT_QPA_PLATFORM=offscreen "$points" 0 2>/dev/null)"
-swatch_x=$((swatch_x + swatch_w / 2)) swatch_y=$((swatch_y + swatch_h / 2))
+picker_points "$points"
 
-put() { printf '%s' "$1" | wl-copy; desk_await desk_clipboard_is "$1" || fail "$platform: '$1' never reached the clipboard"; }
+put() { printf '%s' "$1" | wl-copy; await desk_clipboard_is "$1" || fail "$platform: '$1' never reached the clipboard"; }
 # Copy, and what it then put on the clipboard, which held something else.
 # The Shift key stands for the user's next key: KWin gives the keyboard back
 # only on one after a menu or a drag has had it.
@@ -35,7 +29,7 @@ copies() {
     put '(before Copy)'
     desk_key Shift_L
     desk_to "$copy_x" "$copy_y"; desk_click
-    desk_await desk_clipboard_is "$1" ||
+    await desk_clipboard_is "$1" ||
         fail "$platform: $2: Copy gives '$(timeout 5 wl-paste -n 2>/dev/null)', want '$1'"
 }
 # The drag from output point X0 Y0 to X1 Y1.
@@ -60,15 +54,13 @@ start_peer() {
     shift 2
     for try in 1 2 3; do
         stop "$peer_pid"; peer_pid=
-        : >"$peer_log"
-        QT_QPA_PLATFORM=$platform "$peer" "$@" >"$peer_log" 2>/dev/null &
-        peer_pid=$!
+        spawn peer_pid "$peer_log" env QT_QPA_PLATFORM="$platform" "$peer" "$@"
         if [ "$1" = target ]; then
-            desk_await peer_said ready || { fail "$platform: colour_peer $1 never got ready"; return 1; }
+            await peer_said ready || { fail "$platform: colour_peer $1 never got ready"; return 1; }
             eval "$(grep '^line_x=' "$peer_log")"
             w=$client_w h=$client_h
         fi
-        if desk_await desk_window "colour peer" >/dev/null; then
+        if await desk_window "colour peer" >/dev/null; then
             read -r x y fw fh <<<"$(desk_window "colour peer")"
             peer_left=$((x + (fw - w) / 2)) peer_top=$((y + fh - h - (fw - w) / 2))
             return 0
@@ -87,8 +79,8 @@ for platform in wayland xcb; do
     while IFS='|' read -r arguments want; do
         IFS=$'\t' read -r -a peer_args <<<"$arguments"
         start_peer 150 60 "${peer_args[@]}" || continue
-        drag $((peer_left + 75)) $((peer_top + 30)) $((left + swatch_x)) $((top + swatch_y))
-        desk_await peer_said dropped ||
+        drag $((peer_left + 75)) $((peer_top + 30)) $((left + swatch_mid_x)) $((top + swatch_mid_y))
+        await peer_said dropped ||
             fail "$platform: drop of '$arguments': the source says '$(cat "$peer_log")', want 'dropped'"
         copies "$want" "drop of '$arguments'"
         expression=$want
@@ -98,20 +90,19 @@ colour	65535	32896	0	65535|color rgb<1, 0.501961, 0>
 EOF_ROWS
 
     if start_peer 0 0 target; then
-        drag $((left + swatch_x)) $((top + swatch_y)) $((peer_left + line_x)) $((peer_top + line_y))
+        drag $((left + swatch_mid_x)) $((top + swatch_mid_y)) $((peer_left + line_x)) $((peer_top + line_y))
         line_got() { grep -q "^text $expression\$" "$peer_log"; }
-        desk_await line_got ||
+        await line_got ||
             fail "$platform: dragged into a line edit: it got '$(grep '^text ' "$peer_log" || true)', want 'text $expression'"
-        drag $((left + swatch_x)) $((top + swatch_y)) $((peer_left + well_x)) $((peer_top + well_y))
-        desk_await peer_said 'colour 255 128 0' ||
+        drag $((left + swatch_mid_x)) $((top + swatch_mid_y)) $((peer_left + well_x)) $((peer_top + well_y))
+        await peer_said 'colour 255 128 0' ||
             fail "$platform: dragged onto a colour well: it got '$(grep '^colour ' "$peer_log" || true)', want 'colour 255 128 0'"
     fi
     stop "$peer_pid"; peer_pid=
 
     desk_to "$quit_x" "$quit_y"; desk_click
-    finish
+    finish "$pid"
     [ "$status" = 0 ] || fail "$platform: Quit gave '$status'"
 done
 
-if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; cat "$log"; exit 1; fi
-echo "drag and drop: checks passed on $ground"
+conclude "drag and drop on $ground" "$log"

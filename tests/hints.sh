@@ -8,23 +8,17 @@
 #   (under scripts/with-mutter or with-kwin)
 set -euo pipefail
 . "$(dirname "$0")/desk.sh"
-. "$(dirname "$0")/finish.sh"
 ground=$1 tool=$2 program=$3 points=$4
 TIP_IMAGE=$5
 desk_use "$ground" "$tool"
 # Pictures through mutter's screen cast and KWin's screenshot service take up
 # to a second on a loaded machine.
 TIP_SLACK_MS=1000
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 . "$(dirname "$0")/tooltips.sh"
 
-log=$(mktemp)
-pid=
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -f "$log"; }
-trap cleanup EXIT
+scratch log
 
-eval "$(QT_QPA_PLATFORM=offscreen "$points" 0 2>/dev/null)"
+picker_points "$points"
 
 move() { desk_move $((LEFT + $1)) $((TOP + $2)); }
 grab() { desk_shot "$2" "$1"; }
@@ -43,13 +37,13 @@ on_platform() {
     # under it.
     desk_shot "$log.quit" "$((LEFT + quit_x - 20)),$((TOP + quit_y - 6)) 40x12"
     move "$quit_x" "$quit_y"
-    desk_await changed_from "$quit_x" "$quit_y" "$log.quit" || fail "$platform: Quit never lit up"
+    await changed_from "$quit_x" "$quit_y" "$log.quit" || fail "$platform: Quit never lit up"
     local before=$failures
     check_hints
     [ "$failures" = "$before" ] || echo "(those on $platform)"
     move "$quit_x" "$quit_y"
     desk_click
-    finish
+    finish "$pid"
     [ "$status" = 0 ] || fail "$platform: Quit gave '$status'"
     rm -f "$log.quit" "$log.quit.now"
     unset QT_QPA_PLATFORM
@@ -58,5 +52,4 @@ on_platform() {
 on_platform xcb
 on_platform wayland
 
-if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; cat "$log"; exit 1; fi
-echo "hint checks passed on $ground"
+conclude "hints on $ground" "$log"

@@ -2,12 +2,13 @@
 # a person sees them: found in screenshots by their pixels, so a tip counts
 # only with the right text in the right place.
 #
-# The sourcing script sets LEFT and TOP (the client area's place on the
-# screen), the control points of picker_points, TIP_IMAGE (tests/desktop/
+# The sourcing script sources tests/common.sh, sets LEFT and TOP (the client
+# area's place on the screen), the control points of picker_points (a spot
+# without a hint is the "R:" label's, red_label), TIP_IMAGE (tests/desktop/
 # tip_image, run on the program's display and platform) and defines
 #   move X Y        moves the pointer to client point X Y
 #   grab GEOM FILE  saves the screen area GEOM ("x,y wxh") as FILE (PNG)
-# and fail; where pictures take long (a compositor's screen cast), it may set
+# and where pictures take long (a compositor's screen cast), it may set
 # TIP_SLACK_MS, the longest a picture takes, which widens the timing bounds by
 # that much. draw_tips draws the expected tips (before the program starts: on
 # Wayland each drawing is a window of its own, which would take the focus from
@@ -17,10 +18,6 @@ hint_choose='色選択ダイアログの表示'
 hint_copy='色指定をクリップボードにコピー'
 hint_red='Rの値。0～255まで半角数字'
 hint_filter='Fの値。0～1まで半角数字'
-# A spot without a hint: the "R:" label.
-plain_x=136 plain_y=24
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # The expected tip for TEXT, as tip NAME: all but its left 16 columns, where
 # a compositor that draws the pointer into its screenshots draws it (Qt puts a
@@ -85,7 +82,7 @@ check_hints() {
 
     # Resting on a button: nothing for the first 300 ms, the tip by 1.5 s
     # (500 ms wanted), gone 2 to 3.5 s after it came (2500 ms wanted).
-    move "$plain_x" "$plain_y"
+    move "$red_label_x" "$red_label_y"
     sleep 0.5
     move "$choose_x" "$choose_y"
     stays_hidden "the first 300 ms on the colour button" choose "$choose_x" "$choose_y" 300
@@ -105,7 +102,7 @@ check_hints() {
 
     # A field's tip the same way; moving on to another hinted control while
     # it shows brings that one's tip at once.
-    move "$plain_x" "$plain_y"
+    move "$red_label_x" "$red_label_y"
     sleep 0.5
     move "$red_x" "$red_y"
     [ -n "$(await_tip on red "$red_x" "$red_y" 1500)" ] || fail "no tip '$hint_red' on the red field"
@@ -119,7 +116,7 @@ check_hints() {
     fi
 
     # Leaving the control takes its tip away; a spot without a hint shows none.
-    move "$plain_x" "$plain_y"
+    move "$red_label_x" "$red_label_y"
     [ -n "$(await_tip off copy "$copy_x" "$copy_y" 1000)" ] || fail "the copy button's tip stays after leaving it"
 
     # The disabled filter field has a hint but shows no tip.

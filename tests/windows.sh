@@ -13,26 +13,20 @@
 #   (under scripts/with-mutter or with-kwin; tests/desk.sh)
 set -euo pipefail
 . "$(dirname "$0")/desk.sh"
-. "$(dirname "$0")/finish.sh"
 ground=$1 tool=$2 program=$3 points=$4 shots=$5
 desk_use "$ground" "$tool"
 mkdir -p "$shots"
 caption='むにゃこカラーピッカー'
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-log=$(mktemp)
-pid=
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -f "$log"; }
-trap cleanup EXIT
+scratch log
 
-eval "$(QT_QPA_PLATFORM=offscreen "$points" 0 2>/dev/null)"
+picker_points "$points"
 
 start() { desk_picker "$program" "$log" "$@"; }
-stop() {
+quit() {
     desk_to "$quit_x" "$quit_y"
     desk_click
-    finish
+    finish "$pid"
     [ "$status" = 0 ] || fail "$1: Quit gave '$status', want exit code 0"
 }
 # The X window of the picker, if it shows through XWayland.
@@ -70,15 +64,14 @@ mutter)
 esac
 xwayland_rss=
 [ -n "$window" ] && xwayland_rss=$(rss)
-stop "started as a user starts it"
+quit "started as a user starts it"
 
 if [ "$ground" = mutter ]; then
     start QT_QPA_PLATFORM=wayland
     [ -z "$(x_window)" ] || fail "with QT_QPA_PLATFORM=wayland the picker runs through XWayland"
     sleep 1
     echo "natively on mutter: frame $frame, $(rss) MB resident (through XWayland: ${xwayland_rss:-?} MB), GL driver loaded: $([ "$(gl_driver)" = 0 ] && echo no || echo yes)"
-    stop "natively"
+    quit "natively"
 fi
 
-if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; exit 1; fi
-echo "window checks passed on $ground"
+conclude "the window on $ground"

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QStyleOptionSlider>
 
@@ -80,7 +81,7 @@ int main(int argc, char* argv[])
         {"red", form.Edit2},       {"green", form.Edit3},    {"red_fraction", form.Edit5},
         {"blue_fraction", form.Edit7}, {"filter_box", form.CheckBox1}, {"filter", form.Edit8},
         {"choose", form.Button1},  {"copy", form.Button2},    {"quit", form.Button3},
-        {"expression", form.Edit1},
+        {"expression", form.Edit1},  {"red_label", form.Label1},
     };
     // clang-format on
     for (const auto& c : controls)

@@ -4,33 +4,24 @@
 # with the Japanese caption and the class that the desktop entry names; every
 # way of closing it ends the program with exit code 0. Leaves a screenshot in
 # SHOTS for a person to look at.
-# Usage: window_test.sh PROGRAM SEND_DELETE SHOTS_DIR DESKTOP_ENTRY
+# Usage: window_test.sh PROGRAM PICKER_POINTS SEND_DELETE SHOTS_DIR DESKTOP_ENTRY
 set -euo pipefail
-. "$(dirname "$0")/../finish.sh"
-program=$1 send_delete=$2 shots=$3 entry=$4
-caption='むにゃこカラーピッカー'
+. "$(dirname "$0")/../xdesk.sh"
+program=$1 points=$2 send_delete=$3 shots=$4 entry=$5
 mkdir -p "$shots"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+scratch log
+picker_points "$points"
 
-pid=
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; }
-trap cleanup EXIT
-
-windows() { xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null || true; }
+windows() { xdotool search --onlyvisible --name "^${x_caption}\$" 2>/dev/null || true; }
 
 # Starts the program and sets wid to the new window (xdotool's --pid filter
 # does not tell Qt windows apart, so look for the window that was not there).
 start() {
     local before
     before=$(windows)
-    "$program" & pid=$!
-    for _ in $(seq 100); do
-        wid=$(windows | grep -vxF -e "${before:-none}" | head -n1 || true)
-        [ -n "$wid" ] && return 0
-        sleep 0.1
-    done
-    echo "FAIL: the window never mapped"; exit 1
+    spawn pid "$log" "$program"
+    new_window() { wid=$(windows | grep -vxF -e "${before:-none}" | head -n1 || true); [ -n "$wid" ]; }
+    await new_window || { echo "FAIL: the window never mapped"; cat "$log"; exit 1; }
 }
 
 start
@@ -45,7 +36,7 @@ hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
 grep -q 'minimum size: 536 by 195' <<<"$hints" || fail "no minimum size hint 536x195: $hints"
 grep -q 'maximum size: 536 by 195' <<<"$hints" || fail "no maximum size hint 536x195: $hints"
 name=$(xprop -id "$wid" -notype _NET_WM_NAME)
-grep -qF "\"$caption\"" <<<"$name" || fail "caption is $name"
+grep -qF "\"$x_caption\"" <<<"$name" || fail "caption is $name"
 # Docks and task bars match the window to its menu entry by class.
 class=$(xprop -id "$wid" -notype WM_CLASS | sed -n 's/^WM_CLASS = "[^"]*", "\([^"]*\)"$/\1/p')
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
@@ -55,24 +46,22 @@ xwd -silent -id "$wid" | convert xwd:- "$shots/window.png" || fail "no screensho
 
 # The close box, Alt+F4 and the window menu's Close all send WM_DELETE_WINDOW.
 "$send_delete" "$wid"
-finish
+finish "$pid"
 [ "$status" = 0 ] || fail "closing with WM_DELETE_WINDOW gave '$status', want exit code 0"
 
 # The Quit button ends it the same way.
 start
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-xdotool mousemove $((X + 60)) $((Y + 172)) click 1
-finish
+x_click "$quit_x" "$quit_y"
+finish "$pid"
 [ "$status" = 0 ] || fail "Quit gave '$status', want exit code 0"
 
 # Two instances run side by side, each with its own window.
-start; first=$pid; pid=
+start; first=$pid
 start; second=$pid
 count=$(windows | wc -l)
 [ "$count" = 2 ] || fail "two instances gave $count windows, want 2"
-kill "$first" "$second" 2>/dev/null || true
-wait "$first" "$second" 2>/dev/null || true
-pid=
+stop "$first"; stop "$second"
 
 # On a denser screen the whole window scales as one: twice the pixels, same layout.
 QT_SCALE_FACTOR=2 start
@@ -80,7 +69,6 @@ size=$(xwininfo -id "$wid" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END {
 [ "$size" = 1072x390 ] || fail "at scale 2 the window is $size, want 1072x390"
 sleep 0.3
 xwd -silent -id "$wid" | convert xwd:- "$shots/window-scale2.png" || fail "no scaled screenshot"
-kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; pid=
+stop "$pid"
 
-if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; exit 1; fi
-echo "window checks passed"
+conclude "the window" "$log"
