@@ -100,14 +100,12 @@ spawn() {
 finish() {
     local end=$(($(now_ms) + ${2:-5} * 1000))
     status=running
-    while [ "$(now_ms)" -lt "$end" ]; do
-        if ! kill -0 "$1" 2>/dev/null; then
-            status=0
-            wait "$1" || status=$?
-            return
-        fi
+    until ! kill -0 "$1" 2>/dev/null; do
+        [ "$(now_ms)" -lt "$end" ] || return 0
         sleep 0.1
     done
+    status=0
+    wait "$1" || status=$?
 }
 
 picker_points() {

@@ -4,12 +4,9 @@
 # without aborting (no signal, no core file).
 # Usage: no_display_test.sh PROGRAM
 set -euo pipefail
+. "$(dirname "$0")/../common.sh"
 program=$(realpath "$1")
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+scratch work -d
 cd "$work"
 ulimit -c unlimited 2>/dev/null || true
 
@@ -54,5 +51,4 @@ run XDG_RUNTIME_DIR="$work" WAYLAND_DISPLAY="$work/gone" -- -platform wayland ;
 check "WAYLAND_DISPLAY=$work/gone, -platform wayland" "Wayland display $work/gone"
 run XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=wayland -- ; check "WAYLAND_DISPLAY unset" "Wayland display wayland-0"
 
-if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; exit 1; fi
-echo "no-display checks passed"
+conclude "no display"

@@ -7,23 +7,11 @@
 # accesses come from strace.
 # Usage: settings_test.sh PROGRAM PICKER_POINTS
 set -euo pipefail
-. "$(dirname "$0")/../finish.sh"
+. "$(dirname "$0")/../xdesk.sh"
 program=$1 points=$2
-caption='むにゃこカラーピッカー'
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    pkill -f "povcolor-clipboard-keeper $DISPLAY " || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-eval "$("$points" 0)"
-clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
+scratch work -d
+at_exit pkill -f "povcolor-clipboard-keeper $DISPLAY "
+picker_points "$points"
 
 # One session in HOME; the file accesses land in TRACE.
 session() {
@@ -33,39 +21,29 @@ session() {
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         strace -D -f -qq -e trace=%file -o "$trace" "$program" >"$work/log" 2>&1 &
     pid=$!
-    for _ in $(seq 100); do
-        wid=$(xdotool search --onlyvisible --name "^${caption}\$" 2>/dev/null | head -n1 || true)
-        [ -n "$wid" ] && break
-        sleep 0.1
-    done
-    [ -n "$wid" ] || { fail "the window never mapped"; cat "$work/log"; return; }
+    at_exit stop "$pid"
+    picker_shows() { wid=$(x_windows window | head -n1); [ -n "$wid" ]; }
+    await picker_shows || { fail "the window never mapped"; cat "$work/log"; return; }
     eval "$(xdotool getwindowgeometry --shell "$wid")"
-    xdotool mousemove $((X + choose_x)) $((Y + choose_y)) click 1
-    for _ in $(seq 100); do
-        dialog=$(xdotool search --onlyvisible --name '^Select Color' 2>/dev/null | head -n1 || true)
-        [ -n "$dialog" ] && break
-        sleep 0.1
-    done
-    [ -n "$dialog" ] || { fail "the colour dialog never mapped"; return; }
+    x_click "$choose_x" "$choose_y"
+    dialog_shows() { dialog=$(xdotool search --onlyvisible --name '^Select Color' 2>/dev/null | head -n1 || true); [ -n "$dialog" ]; }
+    await dialog_shows || { fail "the colour dialog never mapped"; return; }
     # Its HTML field, a custom colour added, OK.
     xdotool windowfocus --sync "$dialog" key alt+h ctrl+a type '#336699'
-    xdotool key alt+a
-    sleep 0.2
-    xdotool key Return
-    sleep 0.3
-    xdotool mousemove $((X + copy_x)) $((Y + copy_y)) click 1
-    for _ in $(seq 50); do
-        [ "$(clipboard)" = "color rgb<0.2, 0.4, 0.6>" ] && break
-        sleep 0.1
-    done
-    [ "$(clipboard)" = "color rgb<0.2, 0.4, 0.6>" ] || fail "Copy after the dialog took '$(clipboard)'"
-    xdotool mousemove $((X + quit_x)) $((Y + quit_y)) click 1
-    finish
+    xdotool key alt+a Return
+    dialog_gone() { ! dialog_shows; }
+    await dialog_gone || fail "OK did not close the colour dialog"
+    copied() { [ "$(x_selection)" = "color rgb<0.2, 0.4, 0.6>" ]; }
+    x_click "$copy_x" "$copy_y"
+    await copied || fail "Copy after the dialog took '$(x_selection)'"
+    x_click "$quit_x" "$quit_y"
+    finish "$pid"
     [ "$status" = 0 ] || fail "Quit gave '$status', want exit code 0"
     # The trace is whole once the clipboard keeper the program left, which
     # strace follows too, has ended.
     pkill -f "povcolor-clipboard-keeper $DISPLAY " || true
-    for _ in $(seq 50); do pgrep -f "strace .*-o $trace" >/dev/null || break; sleep 0.1; done
+    traced() { ! pgrep -f "strace .*-o $trace" >/dev/null; }
+    await traced || true
 }
 
 # Opened settings files: Qt's shared ones (QtProject.conf, Trolltech.conf)
@@ -94,5 +72,4 @@ opened=$(settings_opened "$work/trace2" "$seeded")
 [ -z "$opened" ] || fail "with another program's settings, a session opened: $opened"
 cmp -s "$seeded/.config/QtProject.conf" "$work/before.conf" || fail "another program's settings file changed"
 
-if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; cat "$work/log"; exit 1; fi
-echo "settings checks passed"
+conclude "settings" "$work/log"
