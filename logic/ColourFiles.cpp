@@ -72,37 +72,47 @@ FileText ReadFile(const std::string& path, std::size_t limit)
     return {std::move(text)};
 }
 
-}  // namespace
-
-ColourReading ReadColourWithInclude(std::string_view text, const std::string& includePath)
+// The names of the colors.inc at includePath; NoPovRay when it cannot be read.
+ColourNames IncludeNames(const std::string& includePath)
 {
-    try {
-        return ReadColour(text);
-    } catch (const ColourReadError& e) {
-        if (e.kind() != Kind::NeedsNames)
-            throw;
-    }
     const FileText include = includePath.empty() ? FileText {} : ReadFile(includePath, kMaxColorsIncSize);
     if (include.notRegular)
         throw ColourReadError(Kind::NoPovRay, detail::Snippet(includePath), {includePath});
     if (!include.text)
         FailReading(Kind::NoPovRay, includePath);
-    return ReadColour(text, ReadColourNames(*include.text));
+    return ReadColourNames(*include.text);
 }
 
-ColourReading ReadColourFindingInclude(std::string_view text, const std::vector<std::string>& iniFiles)
+}  // namespace
+
+ColourNames FindIncludeNames(const std::vector<std::string>& iniFiles)
 {
-    try {
-        return ReadColour(text);
-    } catch (const ColourReadError& e) {
-        if (e.kind() != Kind::NeedsNames)
-            throw;
-    }
     std::vector<std::string> notRegular;
     const std::optional<std::string> include = FindColorsInc(iniFiles, notRegular);
     if (!include)
         throw ColourReadError(Kind::NoPovRay, "colors.inc", std::move(notRegular));
-    return ReadColourWithInclude(text, *include);
+    return IncludeNames(*include);
+}
+
+namespace {
+
+ColourReading ReadWith(std::string_view text, const ColourNames* names)
+{
+    return names != nullptr ? ReadColour(text, *names) : ReadColour(text);
+}
+
+}  // namespace
+
+ColourReading ReadColourWithInclude(std::string_view text, const std::string& includePath)
+{
+    return detail::ReadNamesWhenAsked([text](const ColourNames* names) { return ReadWith(text, names); },
+                                      [&includePath] { return IncludeNames(includePath); });
+}
+
+ColourReading ReadColourFindingInclude(std::string_view text, const std::vector<std::string>& iniFiles)
+{
+    return detail::ReadNamesWhenAsked([text](const ColourNames* names) { return ReadWith(text, names); },
+                                      [&iniFiles] { return FindIncludeNames(iniFiles); });
 }
 
 ColourReading ReadColourWithInclude(std::string_view text) { return ReadColourFindingInclude(text, PovRayIniFiles()); }

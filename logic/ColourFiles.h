@@ -26,6 +26,30 @@ ColourReading ReadColourWithInclude(std::string_view text, const std::string& in
 // over) when there is none.
 ColourReading ReadColourFindingInclude(std::string_view text, const std::vector<std::string>& iniFiles);
 
+// The names of the colors.inc FindColorsInc(iniFiles) finds, for a read that
+// asked for names (NeedsNames). Fails with NoPovRay ("colors.inc", with the
+// files passed over) when there is none, naming it when it cannot be read;
+// TooLong above kMaxColorsIncSize.
+ColourNames FindIncludeNames(const std::vector<std::string>& iniFiles);
+
+namespace detail {
+
+// read(nullptr), and when that asks for names (NeedsNames), read(&names)
+// with names(): so a colors.inc is read only when a text names a colour.
+template <class Read, class Names> auto ReadNamesWhenAsked(Read read, Names names)
+{
+    try {
+        return read(nullptr);
+    } catch (const ColourReadError& e) {
+        if (e.kind() != ColourReadError::Kind::NeedsNames)
+            throw;
+    }
+    const ColourNames table = names();
+    return read(&table);
+}
+
+}  // namespace detail
+
 // ReadColourFindingInclude with PovRayIniFiles().
 ColourReading ReadColourWithInclude(std::string_view text);
 

@@ -134,12 +134,8 @@ ColourReading Read(std::string_view text, const ColourNames* names)
         FailReading(Kind::NotConstant, *unresolved);
     if (OnlyNumbers(t))
         FailReading(Kind::Ambiguous, text);
-    // The text itself is what was not understood, without its surrounding space.
-    constexpr std::string_view kSpace = " \t\n\r\f\v";
-    const std::size_t from = text.find_first_not_of(kSpace);
-    FailReading(Kind::NoColour, from == std::string_view::npos
-                                    ? std::string_view {}
-                                    : text.substr(from, text.find_last_not_of(kSpace) + 1 - from));
+    // The text itself is what was not understood.
+    FailReading(Kind::NoColour, detail::Trimmed(text));
 }
 
 }  // namespace

@@ -31,6 +31,16 @@ std::string_view Message(Kind kind)
         return "定数ではありません";
     case Kind::DivisionByZero:
         return "0 で割っています";
+    case Kind::NoColourMap:
+        return "カラーマップ (color_map { … }) が見つかりません";
+    case Kind::MalformedMap:
+        return "カラーマップとして読めません";
+    case Kind::TooFewEntries:
+        return "カラーマップには 2 個以上の項目が必要です";
+    case Kind::TooManyEntries:
+        return "カラーマップの項目は 256 個までです";
+    case Kind::MixedLight:
+        return "srgb の色と rgb の色が混ざっています";
     }
     return "";
 }
@@ -98,6 +108,15 @@ std::string Snippet(std::string_view text)
 void FailReading(ColourReadError::Kind kind, std::string_view snippet)
 {
     throw ColourReadError(kind, Snippet(snippet));
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    constexpr std::string_view kSpace = " \t\n\r\f\v";
+    const std::size_t from = text.find_first_not_of(kSpace);
+    if (from == std::string_view::npos)
+        return {};
+    return text.substr(from, text.find_last_not_of(kSpace) + 1 - from);
 }
 
 }  // namespace detail

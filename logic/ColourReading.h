@@ -54,6 +54,12 @@ public:
         TooLong,  // the text or colors.inc beyond its limit
         NotConstant,  // an identifier, function, macro or clock; snippet: its name
         DivisionByZero,  // snippet: the quotient
+        // The colour-map reader's own (ColourMapReader.h):
+        NoColourMap,  // no "color_map {" in the text; snippet: the text
+        MalformedMap,  // the map does not go on as POV-Ray's entries; snippet: the entry up to it
+        TooFewEntries,  // fewer than kMinEntries (ColourMap.h); snippet: the map
+        TooManyEntries,  // more than kMaxEntries; snippet: the entry beyond them
+        MixedLight,  // srgb and rgb colours in one map; snippet: the colour that differs
     };
     ColourReadError(Kind kind, std::string snippet, std::vector<std::string> notRegular = {});
     Kind kind() const { return kind_; }
@@ -75,6 +81,9 @@ inline constexpr std::size_t kMaxSnippet = 80;
 std::string Snippet(std::string_view text);
 // Throws ColourReadError(kind, Snippet(snippet)). Shared by the readers of logic/.
 [[noreturn]] void FailReading(ColourReadError::Kind kind, std::string_view snippet);
+// The text without its surrounding white space: what a reader that found
+// nothing quotes.
+std::string_view Trimmed(std::string_view text);
 
 }  // namespace detail
 

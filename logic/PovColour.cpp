@@ -183,6 +183,16 @@ PovColour ReadPovNamedColourAt(const PovText& t, std::size_t i, const ColourName
     return c;
 }
 
+PovColour ReadPovItemsAt(const PovText& t, std::size_t i, const ColourNames* names)
+{
+    PovColour c;
+    c.first = i;
+    ReadItems(t, c, i, names);
+    return c;
+}
+
+bool IsPovColourItem(std::string_view word) { return ItemIndex(word) >= 0; }
+
 ColourReading ToReading(const PovColour& c)
 {
     const bool present[kMaxTerms] = {true, true, true, c.filter, c.transmit};

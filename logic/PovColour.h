@@ -77,6 +77,14 @@ std::optional<PovColour> ReadPovColourAt(const PovText& text, std::size_t i, con
 // is only a name write it ("White*0.9" -> 0.9 x3). Fails as ReadPovColourAt.
 PovColour ReadPovNamedColourAt(const PovText& text, std::size_t i, const ColourNames* names);
 
+// The items alone at token i, without "color" before them, as a colour map
+// entry takes them ("[0 red 1]"): from black, then the items as above
+// ("red 1 green 0.5" -> 1, 0.5, 0). Fails as ReadPovColourAt.
+PovColour ReadPovItemsAt(const PovText& text, std::size_t i, const ColourNames* names);
+
+// Whether the word is one of the items "red", "green", "blue", "filter", "transmit".
+bool IsPovColourItem(std::string_view word);
+
 // The reading of a colour: every value shown in 0..1, else OutOfRange
 // quoting the first one's source ("color rgb <1,1,1>*2" -> "<1,1,1>*2");
 // filter and transmit written with FormatGeneral.

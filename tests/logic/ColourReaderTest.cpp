@@ -35,8 +35,10 @@ using logic_test::ExpectAccepted;
 using logic_test::ExpectReading;
 using logic_test::ExpectRefused;
 using logic_test::ExpectRefusedRows;
+using logic_test::HomeSetTo;
 using logic_test::kNone;
 using logic_test::Refused;
+using logic_test::Scratch;
 using Kind = ColourReadError::Kind;
 
 TEST(ColourReader, HeaderExamples)
@@ -485,28 +487,6 @@ TEST(ColourReader, ColourNamesGrammar)
     EXPECT_TRUE(logic::ReadColourNames(std::string(logic::kMaxColorsIncSize, ' ')).empty());
 }
 
-// A private directory that is gone afterwards.
-struct Scratch {
-    std::filesystem::path path;
-    Scratch()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "reader-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp");
-        path = pattern;
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string Write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(path / name, std::ios::binary) << text;
-        return (path / name).string();
-    }
-};
-
 TEST(ColourReader, IncludeReadOnlyForNames)
 {
     const Scratch scratch;
@@ -527,24 +507,6 @@ TEST(ColourReader, IncludeReadOnlyForNames)
     // other failures come before the file is looked for
     ExpectRefused([&] { return logic::ReadColourWithInclude("color red 2", missing); }, Kind::OutOfRange, "2");
 }
-
-// HOME for the life of the object.
-struct HomeSetTo {
-    std::optional<std::string> saved;
-    explicit HomeSetTo(const std::filesystem::path& home)
-    {
-        if (const char* old = std::getenv("HOME"))
-            saved = old;
-        setenv("HOME", home.c_str(), 1);
-    }
-    ~HomeSetTo()
-    {
-        if (saved)
-            setenv("HOME", saved->c_str(), 1);
-        else
-            unsetenv("HOME");
-    }
-};
 
 // What a read that may wait on FIFOs gave, and whether it had to be let go.
 struct Outcome {

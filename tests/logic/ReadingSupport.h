@@ -6,9 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace logic_test {
 
@@ -75,5 +81,45 @@ inline void ExpectRefusedRows(const std::vector<Refused>& rows, const logic::Col
             row.kind, row.snippet);
     }
 }
+
+// A private directory that is gone afterwards.
+struct Scratch {
+    std::filesystem::path path;
+    Scratch()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "reader-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp");
+        path = pattern;
+    }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string Write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(path / name, std::ios::binary) << text;
+        return (path / name).string();
+    }
+};
+
+// HOME for the life of the object.
+struct HomeSetTo {
+    std::optional<std::string> saved;
+    explicit HomeSetTo(const std::filesystem::path& home)
+    {
+        if (const char* old = std::getenv("HOME"))
+            saved = old;
+        setenv("HOME", home.c_str(), 1);
+    }
+    ~HomeSetTo()
+    {
+        if (saved)
+            setenv("HOME", saved->c_str(), 1);
+        else
+            unsetenv("HOME");
+    }
+};
 
 }  // namespace logic_test
