@@ -78,7 +78,8 @@ int main(int argc, char* argv[])
         const QWidget* widget;
         // clang-format off
     } controls[] = {
-        {"red", form.Edit2},       {"green", form.Edit3},    {"red_fraction", form.Edit5},
+        {"red", form.Edit2},       {"green", form.Edit3},    {"blue", form.Edit4},  {"red_fraction", form.Edit5},
+        {"transmit_box", form.CheckBox2}, {"transmit", form.Edit9},
         {"blue_fraction", form.Edit7}, {"filter_box", form.CheckBox1}, {"filter", form.Edit8},
         {"choose", form.Button1},  {"copy", form.Button2},    {"quit", form.Button3},
         {"expression", form.Edit1},  {"red_label", form.Label1},

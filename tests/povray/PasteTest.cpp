@@ -3,11 +3,12 @@
 // (xdotool), its expression taken from the real clipboard (xclip) and
 // rendered by POV-Ray; the sRGB copy, taken from Copy's right-click menu, in
 // the sRGB image a user renders.
-// Usage: povray_paste_tests PROGRAM [gtest options]
+// Usage: povray_paste_tests PROGRAM PICKER_POINTS [gtest options]
 #include "Expect.h"
 #include "Mixing.h"
 #include "Render.h"
 #include "Spawn.h"
+#include "tests/desktop/PickerPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,18 +32,11 @@ std::string gProgram;
 
 const std::string kCaption = "むにゃこカラーピッカー";
 
-// The middle of each control, in client coordinates.
-struct Point {
-    int x, y;
-};
-constexpr Point kRedField {376, 26};
-constexpr Point kGreenField {376, 58};
-constexpr Point kBlueField {376, 90};
-constexpr Point kFilterBox {144, 120};
-constexpr Point kTransmitBox {312, 120};
-constexpr Point kFilterField {220, 122};
-constexpr Point kTransmitField {388, 122};
-constexpr Point kCopyButton {60, 140};
+// The middle of each control, in client coordinates, as picker_points tells
+// them (main reads them before any test runs).
+using picker_points::Point;
+std::map<std::string, Point> gPoints;
+Point At(const char* control) { return gPoints.at(control); }
 
 // How often to look again for something the program does in its own time.
 constexpr int kAttempts = 100;
@@ -148,19 +143,19 @@ public:
     void Set(State& shown, const State& state)
     {
         if (state.red != shown.red)
-            Type(kRedField, std::to_string(state.red));
+            Type(At("red"), std::to_string(state.red));
         if (state.green != shown.green)
-            Type(kGreenField, std::to_string(state.green));
+            Type(At("green"), std::to_string(state.green));
         if (state.blue != shown.blue)
-            Type(kBlueField, std::to_string(state.blue));
+            Type(At("blue"), std::to_string(state.blue));
         if (state.filter != shown.filter)
-            Click(kFilterBox);
+            Click(At("filter_box"));
         if (state.filter && (shown.filterText == nullptr || std::string(state.filterText) != shown.filterText))
-            Type(kFilterField, state.filterText);
+            Type(At("filter"), state.filterText);
         if (state.transmit != shown.transmit)
-            Click(kTransmitBox);
+            Click(At("transmit_box"));
         if (state.transmit && (shown.transmitText == nullptr || std::string(state.transmitText) != shown.transmitText))
-            Type(kTransmitField, state.transmitText);
+            Type(At("transmit"), state.transmitText);
         shown = {state.red,
                  state.green,
                  state.blue,
@@ -174,7 +169,7 @@ public:
     // over, that is once it no longer holds `before`.
     std::string Copy(const std::string& before)
     {
-        Click(kCopyButton);
+        Click(At("copy"));
         return ClipboardOnceChanged(before);
     }
 
@@ -184,7 +179,7 @@ public:
     {
         const long windows = VisibleWindows();
         const Finished menu = Xdotool(
-            {"mousemove", std::to_string(left_ + kCopyButton.x), std::to_string(top_ + kCopyButton.y), "click", "3"});
+            {"mousemove", std::to_string(left_ + At("copy").x), std::to_string(top_ + At("copy").y), "click", "3"});
         EXPECT_EQ(menu.status, 0) << menu.output;
         bool shows = false;
         for (int i = 0; i < kAttempts && !shows; ++i) {
@@ -297,15 +292,15 @@ TEST(Paste, RegressionInvisibleCharactersInTheFilterFieldBrokeTheScene)
     // field, text pasted, state it should give (F and T both ticked)
     // clang-format off
     const Row rows[] = {
-        {kFilterField,   "\u202e0.5",         {0, 0, 0, true, "0.5",  true, "0"}},
-        {kTransmitField, "0\u200b.25\u2028",  {0, 0, 0, true, "0.5",  true, "0.25"}},
-        {kFilterField,   "\ufeff0.75\u2029",  {0, 0, 0, true, "0.75", true, "0.25"}},
+        {At("filter"),   "\u202e0.5",         {0, 0, 0, true, "0.5",  true, "0"}},
+        {At("transmit"), "0\u200b.25\u2028",  {0, 0, 0, true, "0.5",  true, "0.25"}},
+        {At("filter"),   "\ufeff0.75\u2029",  {0, 0, 0, true, "0.75", true, "0.25"}},
     };
     // clang-format on
     Picker picker;
     ASSERT_TRUE(picker.Find()) << "no window captioned " << kCaption;
-    picker.Click(kFilterBox);
-    picker.Click(kTransmitBox);
+    picker.Click(At("filter_box"));
+    picker.Click(At("transmit_box"));
     std::string clipboard;
     std::vector<std::string> pasted;
     for (const Row& row : rows) {
@@ -375,10 +370,16 @@ TEST(Paste, SrgbCopyRendersAsTheSwatchInAnSrgbImage)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s PROGRAM [gtest options]\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s PROGRAM PICKER_POINTS [gtest options]\n", argv[0]);
         return 2;
     }
     povray_test::gProgram = argv[1];
+    const povray_test::Finished points = povray_test::Run({argv[2], "0"});
+    povray_test::gPoints = picker_points::PickerPoints(points.output);
+    if (points.status != 0 || povray_test::gPoints.empty()) {
+        std::fprintf(stderr, "%s gave no control points: %s\n", argv[2], points.output.c_str());
+        return 2;
+    }
     return RUN_ALL_TESTS();
 }

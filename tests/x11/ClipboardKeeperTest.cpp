@@ -2,12 +2,13 @@
 // no clipboard manager (run through scripts/with-xvfb).
 //
 // Usage: clipboard_keeper_test [gtest flags] --client=PATH --keeper=PATH
-//                              [--picker=PATH]
+//                              [--picker=PATH --points=PATH]
 //   --client  the stand-in picker (keeper-client)
 //   --keeper  the keeper the client is expected to start; the keeper tests
 //             run this one directly
-//   --picker  the real program, driven with xdotool; without it that one
-//             test is skipped
+//   --picker  the real program, driven with xdotool where --points
+//             (tests/desktop/picker_points) finds its controls; without
+//             them that one test is skipped
 //
 // The test process is a child subreaper, so a keeper that its client leaves
 // behind becomes the test's own child: the test can wait for its exit status
@@ -16,6 +17,7 @@
 #include "keeper/handover/HandOver.h"
 #include "keeper/shared/Handles.h"
 #include "keeper/shared/Text.h"
+#include "tests/desktop/PickerPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,7 @@ using Clock = std::chrono::steady_clock;
 std::string g_client;
 std::string g_keeper;
 std::string g_picker;
+std::string g_points;
 
 // The display the test runs on, as scripts/with-xvfb set it.
 std::string Display()
@@ -790,8 +793,8 @@ TEST_F(ClipboardKeeperTest, CopiedTextOutlivesTheProgramUntilAnotherProgramCopie
 // The real program: check F:, press コピー, then 終了, and paste afterwards.
 TEST_F(ClipboardKeeperTest, ThePickersCopiedExpressionOutlivesIt)
 {
-    if (g_picker.empty())
-        GTEST_SKIP() << "no --picker given";
+    if (g_picker.empty() || g_points.empty())
+        GTEST_SKIP() << "no --picker and --points given";
     Child picker = Start({g_picker}, {}, Output::kInherited);
     ASSERT_GT(picker.pid, 0);
     std::string window;
@@ -819,15 +822,18 @@ TEST_F(ClipboardKeeperTest, ThePickersCopiedExpressionOutlivesIt)
                       .status,
                   0);
     };
+    const auto points = picker_points::PickerPoints(RunToEnd({g_points, "0"}).out);
+    ASSERT_TRUE(points.contains("filter_box") && points.contains("copy") && points.contains("quit"))
+        << "picker_points gave no control points";
     const std::string expression = "color rgbf<0, 0, 0, 0>";
-    click(136, 120);  // F:
-    click(60, 140);  // コピー
+    click(points.at("filter_box").x, points.at("filter_box").y);  // F:
+    click(points.at("copy").x, points.at("copy").y);  // コピー
     const Clock::time_point copied = Clock::now() + kAnswerLimit;
     while (x.Owner("CLIPBOARD") == XCB_NONE && Clock::now() < copied)
         std::this_thread::sleep_for(5ms);
     ASSERT_NE(x.Owner("CLIPBOARD"), XCB_NONE) << "コピー put nothing on the clipboard";
     EXPECT_EQ(Paste(), expression);
-    click(60, 172);  // 終了
+    click(points.at("quit").x, points.at("quit").y);  // 終了
     ASSERT_EQ(AwaitExit(picker.pid, kProgramLimit), 0);
 
     const pid_t keeper = Keeper();
@@ -1376,6 +1382,8 @@ int main(int argc, char* argv[])
             g_keeper = arg.substr(9);
         else if (arg.starts_with("--picker="))
             g_picker = arg.substr(9);
+        else if (arg.starts_with("--points="))
+            g_points = arg.substr(9);
     }
     if (g_client.empty() || g_keeper.empty()) {
         std::fprintf(stderr, "usage: %s [gtest flags] --client=PATH --keeper=PATH\n", argv[0]);
