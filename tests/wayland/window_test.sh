@@ -11,53 +11,19 @@
 # Usage: window_test.sh PROGRAM POINTER PICKER_POINTS SHOTS_DIR DESKTOP_ENTRY
 #        (under scripts/with-sway -pointer POINTER)
 set -euo pipefail
-. "$(dirname "$0")/../finish.sh"
-. "$(dirname "$0")/press.sh"
+. "$(dirname "$0")/sway.sh"
 program=$1 pointer=$2 points=$3 shots=$4 entry=$5
 caption='むにゃこカラーピッカー'
 mkdir -p "$shots"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-log=$(mktemp)
-pid=
-cleanup() { [ -n "$pid" ] && kill "$pid" 2>/dev/null || true; rm -f "$log" "$log.png"; }
-trap cleanup EXIT
-
-eval "$(QT_QPA_PLATFORM=offscreen "$points" 0 2>/dev/null)"
-
-# The program's window named NAME as sway sees it, one JSON object, or nothing.
-view() {
-    swaymsg -t get_tree | jq -c --argjson pid "$pid" --arg name "$1" \
-        'first(.. | objects | select(.pid? == $pid and .name == $name and (.type == "con" or .type == "floating_con")))'
-}
-
-# Waits up to 10 s for the window named NAME to show; sets window (the view).
-await() {
-    for _ in $(seq 100); do
-        window=$(view "$1")
-        [ -n "$window" ] && [ "$(jq '.geometry.width' <<<"$window")" != 0 ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
+scratch log
+scratch png
+picker_points "$points"
 
 # Starts the program on Qt platform PLATFORM in language LANG (default C),
 # with further VARIABLE=VALUE settings; sets pid and window.
 start() {
-    env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="${2:-C}" QT_QPA_PLATFORM="$1" "${@:3}" "$program" >"$log" 2>&1 &
-    pid=$!
-    await "$caption" || { echo "FAIL: no window on $1"; cat "$log"; exit 1; }
-}
-fact() { jq -r "$1" <<<"$window"; }
-
-# The client area on the output: the container's place plus the window's place in it.
-area() { fact '"\(.rect.x + .window_rect.x),\(.rect.y + .window_rect.y) \(.geometry.width)x\(.geometry.height)"'; }
-# Clicks the button at client point X Y of the window (press.sh).
-click() {
-    local left top
-    read -r left top < <(fact '"\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y)"')
-    press $((left + $1)) $((top + $2))
+    spawn pid "$log" env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="${2:-C}" QT_QPA_PLATFORM="$1" "${@:3}" "$program"
+    await sway_shows "$pid" "$caption" || { echo "FAIL: no window on $1"; cat "$log"; exit 1; }
 }
 # The pointer waits in the corner, off every window and out of the shots.
 park() { "$pointer" move 0 0; }
@@ -79,30 +45,26 @@ id=$(basename "$entry" .desktop)
 [ "$(fact .app_id)" = "$id" ] || fail "app_id '$(fact .app_id)', want the desktop entry's id '$id'"
 # sway draws the title bar; Qt draws none of its own. The window may show
 # before sway has settled how it is decorated.
-for _ in $(seq 50); do
-    [ "$(fact .border)" = normal ] && break
-    sleep 0.1
-    window=$(view "$caption")
-done
-[ "$(fact .border)" = normal ] || fail "sway draws border '$(fact .border)', want its title bar"
+decorated() { sway_shows "$pid" "$caption" && [ "$(fact .border)" = normal ]; }
+await -t 5 decorated || fail "sway draws border '$(fact .border)', want its title bar"
 # The first frame may still be on its way, and the window's place moves
 # while sway settles its decoration: the shot once two in a row agree, taken
 # where sway says the window is each time.
 shot=$shots/wayland-window.png
 rm -f "$shot"
 shot_area=
-for _ in $(seq 50); do
-    window=$(view "$caption")
-    grim -g "$(area)" "$log.png" || fail "no screenshot natively"
-    [ "$(area)" = "$shot_area" ] && cmp -s "$log.png" "$shot" && break
-    shot_area=$(area)
-    mv "$log.png" "$shot"
-    sleep 0.1
-done
-rm -f "$log.png"
+settled() {
+    sway_shows "$pid" "$caption" && grim -g "$(client_area)" "$png" || return 1
+    [ "$(client_area)" = "$shot_area" ] && cmp -s "$png" "$shot" && return 0
+    shot_area=$(client_area)
+    mv "$png" "$shot"
+    return 1
+}
+await -t 5 settled || true
+[ -s "$shot" ] || fail "no screenshot natively"
 [ ! -s "$log" ] || fail "natively the program printed: $(head -c 500 "$log")"
-click "$quit_x" "$quit_y"
-finish
+press_at "$quit_x" "$quit_y"
+finish "$pid"
 [ "$status" = 0 ] || fail "Quit natively gave '$status', want exit code 0"
 park
 
@@ -112,15 +74,20 @@ check_window xcb xwayland
 class=$(fact .window_properties.class)
 [ "$class" = "$(sed -n 's/^StartupWMClass=//p' "$entry")" ] || fail "XWayland: class '$class' is not the desktop entry's"
 # The first frame may still be on its way.
-for _ in $(seq 50); do
-    grim -g "$(area)" "$shots/xwayland-window.png" || fail "no screenshot under XWayland"
+differing=
+as_natively() {
+    grim -g "$(client_area)" "$shots/xwayland-window.png" || return 1
     differing=$(compare -metric AE "$shots/wayland-window.png" "$shots/xwayland-window.png" null: 2>&1 || true)
-    [ "$differing" = 0 ] && break
-    sleep 0.1
-done
-[ "$differing" = 0 ] || fail "natively and under XWayland $differing pixels differ"
+    [ "$differing" = 0 ]
+}
+await -t 5 as_natively || true
+if [ -z "$differing" ]; then
+    fail "no screenshot under XWayland"
+elif [ "$differing" != 0 ]; then
+    fail "natively and under XWayland $differing pixels differ"
+fi
 swaymsg "[pid=$pid] kill" >/dev/null
-finish
+finish "$pid"
 [ "$status" = 0 ] || fail "closing under XWayland gave '$status', want exit code 0"
 
 # The window is drawn into shared memory; a GL driver (a vendor EGL or GLX
@@ -141,7 +108,7 @@ for row in "${rows[@]}"; do
     [ "$got" = "$want" ] || fail "with $setting a GL driver loaded: $got, want $want"
     [ ! -s "$log" ] || fail "with $setting the program printed: $(head -c 500 "$log")"
     swaymsg "[pid=$pid] kill" >/dev/null
-    finish
+    finish "$pid"
 done
 
 # Qt's colour dialog in the desktop's language (Qt's own translation of its
@@ -157,9 +124,9 @@ for row in "ja_JP.UTF-8 色を選択 — $caption" "C Select Color — $caption"
     # nothing.
     shown=
     for _ in 1 2 3; do
-        await "$caption" || break
-        click "$choose_x" "$choose_y"
-        if await "$title"; then
+        await sway_shows "$pid" "$caption" || break
+        press_at "$choose_x" "$choose_y"
+        if await sway_shows "$pid" "$title"; then
             shown=1
             break
         fi
@@ -170,11 +137,10 @@ for row in "ja_JP.UTF-8 色を選択 — $caption" "C Select Color — $caption"
     else
         fail "LANG=$lang: no colour dialog titled '$title'"
     fi
-    await "$caption" || fail "LANG=$lang: the window is gone"
+    await sway_shows "$pid" "$caption" || fail "LANG=$lang: the window is gone"
     swaymsg "[pid=$pid] kill" >/dev/null
-    finish
+    finish "$pid"
     [ "$status" = 0 ] || fail "LANG=$lang: closing natively gave '$status', want exit code 0"
 done
 
-if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; exit 1; fi
-echo "Wayland window checks passed"
+conclude "Wayland window"
