@@ -15,52 +15,14 @@
 # covers X11.
 # Usage: colour_dnd_test.sh PROGRAM POINTER PICKER_POINTS COLOUR_PEER
 set -euo pipefail
-. "$(dirname "$0")/press.sh"
-. "$(dirname "$0")/../await.sh"
+. "$(dirname "$0")/sway.sh"
 program=$1 pointer=$2 points=$3 peer=$4
 caption='むにゃこカラーピッカー'
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+scratch log
+scratch peer_log
+at_exit clear_clipboard
+picker_points "$points"
 
-log=$(mktemp) peer_log=$(mktemp)
-pid= peer_pid=
-stop() { [ -n "$1" ] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null || true; }
-cleanup() {
-    stop "$pid"
-    stop "$peer_pid"
-    wl-copy --clear 2>/dev/null || true
-    rm -f "$log" "$peer_log"
-}
-trap cleanup EXIT
-
-eval "$(QT_QPA_PLATFORM=offscreen "$points" 0 2>/dev/null)"
-swatch_x=$((swatch_x + swatch_w / 2)) swatch_y=$((swatch_y + swatch_h / 2))
-
-# The client area's top left on the output of process PID's window NAME.
-origin() {
-    swaymsg -t get_tree | jq -r --argjson pid "$1" --arg name "$2" \
-        'first(.. | objects | select(.pid? == $pid and .name == $name and (.type == "con" or .type == "floating_con")) | select(.geometry.width > 0)) | "\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y)"'
-}
-# Waits for process PID's window NAME, moves it to X Y and sets left and top
-# to its client area's place once sway has moved it there.
-place() {
-    local pid=$1 name=$2 x=$3 y=$4 at=
-    shown() { at=$(origin "$pid" "$name"); [ -n "$at" ]; }
-    await shown || return 1
-    swaymsg "[pid=$pid] move position $x $y" >/dev/null
-    moved() { at=$(origin "$pid" "$name"); [ -n "$at" ] && [ "${at% *}" -ge "$x" ] && [ "${at% *}" -lt $((x + 10)) ]; }
-    await moved || return 1
-    read -r left top <<<"$at"
-}
-
-wl_paste() { timeout 10 wl-paste -n 2>/dev/null || true; }
-# What Copy puts on the clipboard, which holds WAS before.
-copied() {
-    press $((X + copy_x)) $((Y + copy_y))
-    changed() { [ "$(wl_paste)" != "$1" ]; }
-    await changed "$1" || true
-    wl_paste
-}
 # The pointer's drag from X0 Y0 to X1 Y1 in steps, as a hand moves, all as one
 # pointer (a second one would not hold the button).
 drag() {
@@ -71,31 +33,22 @@ drag() {
     "$pointer" move "$1" "$2" wait 200 press wait 200 "${steps[@]}" wait 200 release
 }
 start_peer() {
-    stop "$peer_pid"
-    : >"$peer_log"
-    QT_QPA_PLATFORM=wayland "$peer" "$@" >"$peer_log" 2>/dev/null & peer_pid=$!
-    place "$peer_pid" 'colour peer' 0 0 || fail "colour_peer $1 never showed"
+    stop "${peer_pid:-}"
+    spawn peer_pid "$peer_log" env QT_QPA_PLATFORM=wayland "$peer" "$@"
+    sway_place "$peer_pid" 'colour peer' 0 0 || fail "colour_peer $1 never showed"
 }
-peer_said() { grep -q "^$1\$" "$peer_log"; }
+peer_said() { said "$1" "$peer_log"; }
 
 "$pointer" move 0 0
-LANG=C.UTF-8 QT_QPA_PLATFORM=wayland "$program" >"$log" 2>&1 & pid=$!
-place "$pid" "$caption" 700 40 || { echo "FAIL: no window natively"; cat "$log"; exit 1; }
+spawn pid "$log" env LANG=C.UTF-8 QT_QPA_PLATFORM=wayland "$program"
+sway_place "$pid" "$caption" 700 40 || { echo "FAIL: no window natively"; cat "$log"; exit 1; }
 X=$left Y=$top
+swatch_x=$((X + swatch_mid_x)) swatch_y=$((Y + swatch_mid_y))
 
 # The clipboard's colour, read through the swatch's menu and copied.
 printf '%s' 'pigment { color rgb<0.8, 0.4, 0.2> }' | wl-copy
-area="$((X + swatch_x + 20)),$((Y + swatch_y + 4)) 80x14"  # where the menu opens
-before=$(grim -g "$area" -t ppm - | md5sum)
-"$pointer" move $((X + swatch_x)) $((Y + swatch_y)) wait 100 click right
-menu_open() { [ "$(grim -g "$area" -t ppm - | md5sum)" != "$before" ]; }
-if await menu_open; then
-    # Its one entry, under the click point. (Its letter through wtype is not
-    # reliable: the session holds no keyboard, so wtype's is the seat's first
-    # and Qt may bind it only after the key; when it goes, Qt sees the
-    # keyboard leave and closes the menu.)
-    "$pointer" move $((X + swatch_x + 60)) $((Y + swatch_y + 11)) wait 200 click
-    got=$(copied 'pigment { color rgb<0.8, 0.4, 0.2> }')
+if read_clipboard_colour "$X" "$Y"; then
+    got=$(copied "$X" "$Y" 'pigment { color rgb<0.8, 0.4, 0.2> }')
     [ "$got" = 'color rgb<0.8, 0.4, 0.2>' ] || fail "clipboard read and copied gives '$got', want 'color rgb<0.8, 0.4, 0.2>'"
 else
     fail "no menu opened on the swatch"
@@ -107,9 +60,9 @@ while IFS='|' read -r arguments want; do
     IFS=$'\t' read -r -a peer_args <<<"$arguments"
     start_peer "${peer_args[@]}"
     printf '(before the drop)' | wl-copy
-    drag $((left + 75)) $((top + 30)) $((X + swatch_x)) $((Y + swatch_y))
+    drag $((left + 75)) $((top + 30)) "$swatch_x" "$swatch_y"
     await peer_said dropped || fail "drop of '$arguments': the source says '$(cat "$peer_log")', want 'dropped'"
-    got=$(copied '(before the drop)')
+    got=$(copied "$X" "$Y" '(before the drop)')
     [ "$got" = "$want" ] || fail "drop of '$arguments': Copy gives '$got', want '$want'"
     expression=$got
 done <<EOF_ROWS
@@ -121,18 +74,17 @@ EOF_ROWS
 start_peer target
 if await peer_said ready; then
     eval "$(grep '^line_x=' "$peer_log")"
-    drag $((X + swatch_x)) $((Y + swatch_y)) $((left + line_x)) $((top + line_y))
+    drag "$swatch_x" "$swatch_y" $((left + line_x)) $((top + line_y))
     await grep -q '^text ' "$peer_log" || true
     got=$(grep '^text ' "$peer_log" || true)
     [ "$got" = "text $expression" ] || fail "dragged into a line edit: it got '${got#text }', want '$expression'"
-    drag $((X + swatch_x)) $((Y + swatch_y)) $((left + well_x)) $((top + well_y))
+    drag "$swatch_x" "$swatch_y" $((left + well_x)) $((top + well_y))
     await peer_said 'colour 255 128 0' ||
         fail "dragged onto a colour well: it got '$(grep '^colour ' "$peer_log" || true)', want 'colour 255 128 0'"
 else
     fail "colour_peer target never got ready"
 fi
 
-stop "$peer_pid"; peer_pid=
-stop "$pid"; pid=
-if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; cat "$log"; exit 1; fi
-echo "colours in and out natively: checks passed"
+stop "$peer_pid"
+stop "$pid"
+conclude "colours in and out natively" "$log"
