@@ -8,20 +8,10 @@
 # anyone.
 # Usage: keeper_flood_test.sh KEEPER IDLE_READER
 set -euo pipefail
+. "$(dirname "$0")/sway.sh"
 keeper=$1 idle_reader=$2
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-work=$(mktemp -d)
-started=()
-busy=()
-cleanup() {
-    local pid
-    for pid in "${busy[@]}" "${started[@]}"; do kill -CONT "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
-    timeout 5 wl-copy --clear 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+scratch work -d
+at_exit clear_clipboard
 
 owner=application/x-povcolor-copy-0123456789abcdef0123456789abcdef
 # Requests that pile up while the keeper is stopped: within what sway holds
@@ -34,39 +24,29 @@ later_requests=2000
 # Requestors served at once (kMaxTransfers in keeper/wayland/main.cpp).
 kept=32
 
-running() { [ -e "/proc/$1" ] && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$1/stat" 2>/dev/null; }
-# Waits up to 20 s for idle_reader's word in FILE.
-await_asked() {
-    for _ in $(seq 400); do grep -qsx asked "$1" && return 0; sleep 0.05; done
-    return 1
-}
-
 # The longest text a field holds, not one byte repeated.
 seq 1 30000 | tr '\n' ' ' >"$work/text"
 truncate -s 98301 "$work/text"
 printf 'picker' | wl-copy -t "$owner"
+# Its text comes on its standard input, which spawn would leave at /dev/null.
 "$keeper" "$owner" <"$work/text" >"$work/out" 2>&1 &
 pid=$!
-started+=("$pid")
-for _ in $(seq 100); do grep -qsx owned "$work/out" && break; sleep 0.05; done
-grep -qsx owned "$work/out" || { echo "FAIL: the keeper did not take the selection"; exit 1; }
+at_exit stop "$pid"
+# A keeper stopped when the script ends must go on to hear the TERM.
+at_exit kill -CONT "$pid"
+await -t 5 said owned "$work/out" || { echo "FAIL: the keeper did not take the selection"; exit 1; }
 
 # Two busy loops for the length of the flood.
-for _ in 1 2; do
-    bash -c 'while :; do :; done' &
-    busy+=($!)
-done
+spawn busy1 /dev/null bash -c 'while :; do :; done'
+spawn busy2 /dev/null bash -c 'while :; do :; done'
 kill -STOP "$pid"
-"$idle_reader" text/plain "$stopped_requests" >"$work/stopped" &
-stopped=$!
-started+=("$stopped")
-await_asked "$work/stopped" || fail "the requestors asking of a stopped keeper got no answer"
+spawn stopped "$work/stopped" "$idle_reader" text/plain "$stopped_requests"
+await -t 20 said asked "$work/stopped" || fail "the requestors asking of a stopped keeper got no answer"
 kill -CONT "$pid"
-"$idle_reader" text/plain "$later_requests" >"$work/later" &
-started+=($!)
-await_asked "$work/later" || fail "the requestors asking while the keeper caught up got no answer"
-kill "${busy[@]}"
-busy=()
+spawn later "$work/later" "$idle_reader" text/plain "$later_requests"
+await -t 20 said asked "$work/later" || fail "the requestors asking while the keeper caught up got no answer"
+stop "$busy1"
+stop "$busy2"
 
 if ! running "$pid"; then
     fail "the keeper did not outlive the flood"
@@ -74,23 +54,19 @@ else
     held=$(find "/proc/$pid/fd" -mindepth 1 | wc -l)
     [ "$held" -le $((kept + 8)) ] || fail "after the flood the keeper holds $held descriptors"
 fi
-listed=$(timeout 10 wl-paste -l | head -n 1) || true
+listed=$(wl_paste -l | head -n 1) || true
 [ "$listed" = "text/plain;charset=utf-8" ] || fail "after the flood the selection offers '$listed', not the keeper's text"
-timeout 10 wl-paste -n -t text/plain >"$work/pasted" || true
+wl_paste -n -t text/plain >"$work/pasted" || true
 cmp -s "$work/text" "$work/pasted" ||
     fail "after the flood a paste got $(wc -c <"$work/pasted") bytes, not the $(wc -c <"$work/text") of the text"
 
 # The requests that piled up were all read before anyone was written to:
 # those that gave way to the newest got nothing.
-before=$(wc -l <"$work/stopped")
-kill -USR1 "$stopped"
-for _ in $(seq 100); do [ "$(wc -l <"$work/stopped")" -gt "$before" ] && break; sleep 0.05; done
-read -ra pipes < <(tail -n 1 "$work/stopped")
+idle_pipes "$stopped" "$work/stopped"
 written=0
 for state in "${pipes[@]:0:stopped_requests-kept}"; do [ "$state" = empty ] || written=$((written + 1)); done
 [ "${#pipes[@]}" = "$stopped_requests" ] || fail "the stopped-time requestor reports ${#pipes[@]} pipes"
 [ "$written" = 0 ] ||
     fail "of the $((stopped_requests - kept)) requests that gave way while the keeper caught up, $written were written to first"
 
-if [ "$failures" -ne 0 ]; then exit 1; fi
-echo "keeper: held through the flood"
+conclude "keeper held through the flood"

@@ -6,19 +6,10 @@
 # many types.
 # Usage: keeper_test.sh KEEPER IDLE_READER TYPED_COPY
 set -euo pipefail
+. "$(dirname "$0")/sway.sh"
 keeper=$1 idle_reader=$2 typed_copy=$3
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-work=$(mktemp -d)
-started=()
-cleanup() {
-    local pid
-    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-    timeout 5 wl-copy --clear 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+scratch work -d
+at_exit clear_clipboard
 
 owner=application/x-povcolor-copy-0123456789abcdef0123456789abcdef
 other_run=application/x-povcolor-copy-fedcba9876543210fedcba9876543210
@@ -30,79 +21,48 @@ own_copy() { printf 'picker' | wl-copy -t "$1"; }
 copy_after_others() {
     local i others=()
     for i in $(seq "$1"); do others+=("application/x-other-$i"); done
-    rm -f "$work/typed"
-    "$typed_copy" picker "${others[@]}" "$2" >"$work/typed" &
-    started+=($!)
-    for _ in $(seq 100); do grep -qsx offered "$work/typed" && break; sleep 0.05; done
+    spawn typed "$work/typed" "$typed_copy" picker "${others[@]}" "$2"
+    await -t 5 said offered "$work/typed" || true
 }
-# A keeper that hangs must fail the test, not stall it.
-wl_paste() { timeout 10 wl-paste "$@"; }
 hex() { od -An -v -tx1 | tr -d ' \n'; }
-# True while process PID runs (an exited child not yet reaped counts as gone).
-running() { [ -e "/proc/$1" ] && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$1/stat" 2>/dev/null; }
 # The CPU time process PID has used, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-# Waits up to 5 s for idle_reader's word in FILE.
-await_asked() {
-    for _ in $(seq 100); do grep -qsx asked "$1" && return 0; sleep 0.05; done
-    return 1
-}
-# Has idle_reader PID (its output in FILE) report its pipes, in the order it
-# asked; sets pipes to a word a pipe and states to their runs, "gone" for a
-# pipe the keeper let go with or without writing ("8 gone, 32 full").
+# Has idle_reader PID (its output in FILE) report its pipes; sets pipes and
+# states to their runs, "gone" for a pipe the keeper let go with or without
+# writing ("8 gone, 32 full").
 pipe_report() {
-    local lines
-    lines=$(wc -l <"$2")
-    kill -USR1 "$1"
-    for _ in $(seq 100); do [ "$(wc -l <"$2")" -gt "$lines" ] && break; sleep 0.02; done
-    read -ra pipes < <(tail -n 1 "$2")
+    idle_pipes "$1" "$2"
     states=$(printf '%s\n' "${pipes[@]}" | sed 's/^empty$/gone/; s/^closed$/gone/' | uniq -c |
         awk '{printf "%s%s %s", (NR > 1 ? ", " : ""), $1, $2}')
 }
-# As pipe_report, until the states are WANT or 5 s have passed.
-await_states() {
-    for _ in $(seq 100); do
-        pipe_report "$1" "$2"
-        [ "$states" = "$3" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
+states_are() { pipe_report "$1" "$2"; [ "$states" = "$3" ]; }
 
-# Starts the keeper with TEXT (printf format) and OWNER-TYPE; sets pid.
+# Starts the keeper with TEXT (printf format) and OWNER-TYPE; sets pid. (The
+# text comes on its standard input, which spawn would leave at /dev/null.)
 start_keeper() {
     # shellcheck disable=SC2059
     printf "$1" >"$work/in"
     "$keeper" "$2" <"$work/in" >"$work/out" 2>&1 &
     pid=$!
-    started+=("$pid")
+    at_exit stop "$pid"
 }
-# Waits up to 5 s for the keeper's word or its end; sets got to owned, its
-# exit status, or silent.
+# Whether the keeper has said its word or ended; sets got to owned or its
+# exit status.
+outcome() {
+    if said owned "$work/out"; then got=owned; return; fi
+    running "$pid" && return 1
+    got=0
+    wait "$pid" || got=$?
+}
+# Waits up to 5 s for the outcome; got is silent when there is none.
 await_outcome() {
     got=silent
-    for _ in $(seq 100); do
-        if grep -qx owned "$work/out"; then got=owned; return; fi
-        if ! running "$pid"; then
-            local status=0
-            wait "$pid" || status=$?
-            got=$status
-            return
-        fi
-        sleep 0.05
-    done
+    await -t 5 outcome || true
 }
 # Waits up to 1 s for the keeper to end; sets ended to its status or running.
 await_end() {
-    ended=running
-    for _ in $(seq 20); do
-        if ! running "$pid"; then
-            ended=0
-            wait "$pid" || ended=$?
-            return
-        fi
-        sleep 0.05
-    done
+    finish "$pid" 1
+    ended=$status
 }
 
 # --- It takes the selection only while the picker's copy is current --------
@@ -122,7 +82,7 @@ while IFS='|' read -r offer argument text want after; do
     [ "$got" = "$want" ] || fail "$offer, $argument, '$text': $got, want $want"
     now=$(wl_paste -n 2>/dev/null || echo none)
     [ "$now" = "$after" ] || fail "$offer, $argument, '$text': the selection is '$now', want '$after'"
-    kill "$pid" 2>/dev/null || true
+    stop "$pid"
 done <<'TABLE'
 owner     | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept  | owned | kept
 owner-after-12      | application/x-povcolor-copy-0123456789abcdef0123456789abcdef | kept | owned | kept
@@ -161,7 +121,7 @@ while IFS='|' read -r text types utf8 latin1; do
         got=$(wl_paste -n -t "$type" | hex)
         [ "$got" = "$want" ] || fail "'$text' as $type: $got, want $want"
     done
-    kill "$pid" 2>/dev/null || true
+    stop "$pid"
 done <<'TABLE'
 color rgb<1, 0.5, 0>     | text/plain;charset=utf-8,text/plain,UTF8_STRING,TEXT,STRING | 636f6c6f72207267623c312c20302e352c20303e | 636f6c6f72207267623c312c20302e352c20303e
 caf\xc3\xa9             | text/plain;charset=utf-8,text/plain,UTF8_STRING,TEXT,STRING | 636166c3a9       | 636166e9
@@ -192,21 +152,17 @@ own_copy "$owner"
 start_keeper "$long" "$owner"
 await_outcome
 [ "$got" = owned ] || fail "the longest text not kept: $got"
-"$idle_reader" text/plain >"$work/idle" &
-started+=($!)
-for _ in $(seq 100); do grep -qsx asked "$work/idle" && break; sleep 0.05; done
-grep -qsx asked "$work/idle" || fail "the idle requestor never asked"
+spawn idle "$work/idle" "$idle_reader" text/plain
+await -t 5 said asked "$work/idle" || fail "the idle requestor never asked"
 wl_paste -n -t text/plain | head -c 10 >/dev/null || true
 got=$(wl_paste -n -t UTF8_STRING | wc -c) || true
 [ "$got" = 98301 ] || fail "beside a requestor that never reads, a paste got $got bytes, want 98301"
 running "$pid" || fail "the keeper ended beside a requestor that never reads or one that hung up"
 # Many that never read: the keeper serves 32 at once, the oldest giving way
 # to the newest, and fills the pipes of those it keeps.
-"$idle_reader" text/plain 40 >"$work/idle40" &
-idle40=$!
-started+=("$idle40")
-await_asked "$work/idle40" || fail "the 40 requestors that never read never asked"
-await_states "$idle40" "$work/idle40" "8 gone, 32 full" || fail "of 40 requestors that never read, the pipes are $states, want 8 gone, 32 full"
+spawn idle40 "$work/idle40" "$idle_reader" text/plain 40
+await -t 5 said asked "$work/idle40" || fail "the 40 requestors that never read never asked"
+await -t 5 states_are "$idle40" "$work/idle40" "8 gone, 32 full" || fail "of 40 requestors that never read, the pipes are $states, want 8 gone, 32 full"
 got=$(wl_paste -n -t UTF8_STRING | wc -c) || true
 [ "$got" = 98301 ] || fail "beside 40 requestors that never read, a paste got $got bytes, want 98301"
 pipe_report "$idle40" "$work/idle40"
@@ -214,19 +170,18 @@ pipe_report "$idle40" "$work/idle40"
 
 # --- A requestor that dies with a full pipe is let go: its pipe then shows
 # an error at every poll and never room, which would keep the keeper busy.
-"$idle_reader" text/plain >"$work/dying" &
-dying=$!
-started+=("$dying")
-await_asked "$work/dying" || fail "the requestor about to die never asked"
-await_states "$dying" "$work/dying" "1 full" || fail "the pipe of the requestor about to die is $states, want full"
+spawn dying "$work/dying" "$idle_reader" text/plain
+await -t 5 said asked "$work/dying" || fail "the requestor about to die never asked"
+await -t 5 states_are "$dying" "$work/dying" "1 full" || fail "the pipe of the requestor about to die is $states, want full"
 kill -KILL "$dying"
 wait "$dying" 2>/dev/null || true
 hz=$(getconf CLK_TCK)
-since=$(date +%s%N)
+since=$(now_ms)
 used=$(cpu_ticks "$pid")
+# Two seconds in which a keeper busy with the dead pipe would use its time.
 sleep 2
 used=$(($(cpu_ticks "$pid") - used))
-elapsed=$((($(date +%s%N) - since) * hz / 1000000000))
+elapsed=$((($(now_ms) - since) * hz / 1000))
 [ $((used * 10)) -lt "$elapsed" ] ||
     fail "after a requestor died with a full pipe the keeper used $used of $elapsed clock ticks, want under a tenth"
 running "$pid" || fail "the keeper ended after a requestor died with a full pipe"
@@ -235,14 +190,11 @@ running "$pid" || fail "the keeper ended after a requestor died with a full pipe
 # until its word: a pipeline through it ends while it keeps the text.
 own_copy "$owner"
 mkfifo "$work/pipe"
-cat "$work/pipe" >"$work/piped" &
-reader=$!
-started+=("$reader")
+spawn reader "$work/piped" cat "$work/pipe"
 printf 'kept' | "$keeper" "$owner" >"$work/pipe" 2>&1 &
 pid=$!
-started+=("$pid")
-for _ in $(seq 100); do running "$reader" || break; sleep 0.05; done
-if running "$reader"; then
+at_exit stop "$pid"
+if ! await -t 5 gone "$reader"; then
     fail "a pipeline through the keeper did not end"
 else
     [ "$(cat "$work/piped")" = owned ] || fail "the keeper said '$(cat "$work/piped")', want 'owned'"
@@ -264,5 +216,4 @@ swaymsg exit >/dev/null 2>&1 || true
 await_end
 [ "$ended" = 2 ] || fail "after the compositor went the keeper is $ended, want ended with 2"
 
-if [ "$failures" -ne 0 ]; then exit 1; fi
-echo "keeper: every case held"
+conclude "keeper, every case"
