@@ -9,9 +9,9 @@
 #   (under scripts/with-sway, DEFAULT "1 unset", or scripts/with-weston, which
 #   runs no XWayland, DEFAULT "unset unset")
 set -euo pipefail
+. "$(dirname "$0")/../common.sh"
 prepare=$1 default=$2
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+scratch err
 
 # Qt is left: QT_WAYLAND_DISABLE_WINDOWDECORATION and QT_QPA_PLATFORM.
 decoration=${default% *}
@@ -44,12 +44,9 @@ for row in "${rows[@]}"; do
         *) args+=("$setting") ;;
         esac
     done
-    err=$(mktemp)
     got=$(env "${args[@]}" "$prepare" 2>"$err")
     [ "$got" = "$want" ] || fail "${settings[*]}: Qt is left '$got', want '$want'"
     [ ! -s "$err" ] || fail "${settings[*]}: printed $(head -c 300 "$err")"
-    rm -f "$err"
 done
 
-if [ "$failures" -gt 0 ]; then echo "$failures check(s) failed"; exit 1; fi
-echo "Wayland start-up checks passed"
+conclude "Wayland start-up"
