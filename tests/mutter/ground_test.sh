@@ -5,25 +5,9 @@
 # text, and copy it to the clipboard, where wl-paste and xclip read it.
 # Usage: ground_test.sh MUTTER_DESK COLOUR_PEER
 set -euo pipefail
+. "$(dirname "$0")/../common.sh"
 desk=$1 peer=$2
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -z "$pid" ] || { kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; }
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() { echo "ground_test: $*" >&2; exit 1; }
-
-# until CMD... succeeds, for at most 10 seconds
-until_ok() {
-  for _ in $(seq 100); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+scratch work -d
 
 # pixel FILE X Y: "R G B" of that pixel
 pixel() {
@@ -37,13 +21,17 @@ darkest() {
 
 # typed_shown FILE AREA: a new shot has dark glyphs in that area
 typed_shown() {
-  "$desk" shot "$1" && [ "$(darkest "$1" "$2")" -lt 100 ]
+  "$desk" shot "$1" 2>/dev/null && [ "$(darkest "$1" "$2" 2>/dev/null)" -lt 100 ]
 }
 
 # clipboard_is TEXT READER...: READER prints TEXT
 clipboard_is() {
-  [ "$(timeout 5 "${@:2}")" = "$1" ]
+  [ "$(timeout 5 "${@:2}" 2>/dev/null)" = "$1" ]
 }
+
+# found: window finds colour peer; sets found to its "X Y W H". gone: it does not.
+found() { found=$("$desk" window "colour peer" 2>/dev/null); }
+gone() { ! "$desk" window "colour peer" >/dev/null 2>&1; }
 
 # The empty desk, for comparison.
 "$desk" shot "$work/desk.png"
@@ -52,17 +40,12 @@ clipboard_is() {
 
 # one PLATFORM NAME: runs colour_peer's target on PLATFORM and checks it all.
 one() {
-  local platform=$1 name=$2 out=$work/$2.out x y w h cx cy line_x=0 line_y=0
-  QT_QPA_PLATFORM=$platform "$peer" target >"$out" &
-  pid=$!
-  until_ok grep -qx ready "$out" || fail "$name: colour_peer did not come up"
-  eval "$(head -n 1 "$out")"            # line_x line_y (and the well's), in its client area
-  local found=
-  for _ in $(seq 50); do
-    found=$("$desk" window "colour peer" 2>/dev/null) && break
-    sleep 0.1
-  done
-  [ -n "$found" ] || fail "$name: window does not find colour peer"
+  local platform=$1 name=$2 out=$work/$2.out x y w h cx cy line_x=0 line_y=0 before=$failures
+  spawn pid "$out" env QT_QPA_PLATFORM="$platform" "$peer" target
+  await grep -qx ready "$out" || { fail "$name: colour_peer did not come up"; stop "$pid"; return; }
+  eval "$(grep -m1 '^line_x=' "$out")"  # line_x line_y (and the well's), in its client area
+  found=
+  await -t 5 found || { fail "$name: window does not find colour peer"; stop "$pid"; return; }
   read -r x y w h <<<"$found"
   [ "$w" -gt 300 ] && [ "$h" -gt 300 ] || fail "$name: window found a $w x $h window"
   "$desk" window "Colour peer" && fail "$name: window takes any title"
@@ -98,28 +81,27 @@ one() {
   "$desk" move $((cx + line_x)) $((cy + line_y))
   "$desk" click
   "$desk" type "ground $name"
-  until_ok grep -qx "text ground $name" "$out" || fail "$name: the typed text did not reach the line edit: $(tail -n 3 "$out")"
+  await grep -qx "text ground $name" "$out" || fail "$name: the typed text did not reach the line edit: $(tail -n 3 "$out")"
 
   # The shot shows the text: the start of the line edit (the layout keeps it
   # about 10 pixels into the client area), blank before, has dark glyphs.
   # The caret, which blinks, is further right by then.
   local text="40x10+$((cx + 20))+$((cy + line_y - 5))"
   [ "$(darkest "$work/$name.png" "$text")" -gt 200 ] || fail "$name: the line edit was not blank"
-  until_ok typed_shown "$work/$name-typed.png" "$text" || fail "$name: the shot does not show the typed text"
+  await typed_shown "$work/$name-typed.png" "$text" || fail "$name: the shot does not show the typed text"
 
   # Select all, copy, and read it back from both clipboards.
   "$desk" key ctrl+a ctrl+c
-  until_ok clipboard_is "ground $name" wl-paste --no-newline ||
+  await clipboard_is "ground $name" wl-paste --no-newline ||
     fail "$name: wl-paste reads '$(timeout 5 wl-paste --no-newline 2>&1)'"
-  until_ok clipboard_is "ground $name" xclip -o -selection clipboard ||
+  await clipboard_is "ground $name" xclip -o -selection clipboard ||
     fail "$name: xclip reads '$(timeout 5 xclip -o -selection clipboard 2>&1)'"
 
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
-  pid=
-  until_ok sh -c "! '$desk' window 'colour peer'" || fail "$name: window still finds colour peer after it quit"
-  echo "ground_test: $name ok"
+  stop "$pid"
+  await gone || fail "$name: window still finds colour peer after it quit"
+  [ "$failures" != "$before" ] || echo "ground_test: $name ok"
 }
 
 one wayland native
 one xcb x11
+conclude "mutter ground"
