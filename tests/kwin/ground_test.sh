@@ -12,24 +12,11 @@
 # kwin_desk window once the program ends.
 # Usage: ground_test.sh KWIN_DESK COLOUR_PEER
 set -euo pipefail
-. "$(dirname "$0")/../await.sh"
+. "$(dirname "$0")/../common.sh"
 desk=$1 peer=$2
 caption='colour peer'
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-work=$(mktemp -d)
-pid=
-stop_peer() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
-    pid=
-}
-cleanup() {
-    stop_peer
-    wl-copy --clear 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+scratch work -d
+at_exit timeout 5 wl-copy --clear
 
 # The colour at point X Y of picture FILE, as RRGGBB.
 pixel() { convert "$1" -crop "1x1+$2+$3" +repage -format '%[hex:p{0,0}]' info:; }
@@ -46,12 +33,9 @@ area_sum() {
 # KWin has its window; sets line_x and line_y (the line edit's centre in the
 # client area) and left, top, width, height (KWin's frame).
 start_peer() {
-    : >"$work/peer"
-    QT_QPA_PLATFORM=$1 "$peer" target >"$work/peer" 2>"$work/peer.err" &
-    pid=$!
-    peer_ready() { grep -q '^ready$' "$work/peer"; }
-    await peer_ready || { cat "$work/peer.err"; fail "$1: colour_peer did not start"; return 1; }
-    eval "$(head -n 1 "$work/peer")"
+    spawn pid "$work/peer" env QT_QPA_PLATFORM="$1" "$peer" target
+    await said ready || { cat "$work/peer"; fail "$1: colour_peer did not start"; return 1; }
+    eval "$(grep -m1 '^line_x=' "$work/peer")"
     local frame=
     found() { frame=$("$desk" window "$caption"); }
     await found || { fail "$1: kwin_desk window does not find '$caption'"; return 1; }
@@ -94,6 +78,12 @@ title_bar() {
     [ "$n" -gt 20 ] || fail "$1: the title bar has $n colours, no caption on it"
     [ "$(pixel "$work/title.png" $((width / 4)) 2)" != 000000 ] || fail "$1: the title bar is black"
 }
+# Whether a new picture FILE of the frame shows a title bar HIGH pixels high
+# as title_bar wants it: the window may map before KWin has drawn its frame.
+bar_drawn() {
+    frame_shot "$1" && convert "$1" -crop "${width}x$2+0+0" +repage "$work/title.png" &&
+        [ "$(colours "$work/title.png")" -gt 20 ] && [ "$(pixel "$work/title.png" $((width / 4)) 2)" != 000000 ]
+}
 # The right half of that strip (the caption's end and the buttons; not the
 # program's icon, nor the rounded corners, which blend in what is behind)
 # as a checksum.
@@ -110,13 +100,13 @@ if start_peer xcb; then
         fail "xcb: the frame $left $top ${width}x$height has no title bar above the client area $client_x $client_y ${client_w}x$client_h"
         bar=0
     fi
-    frame_shot "$work/x11.png"
+    await bar_drawn "$work/x11.png" "$bar" || true
     title_bar xcb "$work/x11.png" "$bar"
     x11_bar=$(bar_end "$work/x11.png" "$bar")
     type_and_copy xcb $((client_x + line_x)) $((client_y + line_y)) 'ground x11' xclip -o -selection clipboard
     # XWayland hands the X clipboard on to Wayland programs.
     await copied timeout 5 wl-paste -n || fail "xcb: wl-paste gives '$(timeout 5 wl-paste -n 2>/dev/null)'"
-    stop_peer
+    stop "$pid"
     await gone || fail "xcb: the window stays after the program ended"
 else
     bar=0
@@ -133,12 +123,12 @@ if start_peer wayland && [ "$bar" -gt 0 ]; then
     x=$((left + side + line_x)) y=$((top + bar + line_y))
     empty=$(pixel "$work/native.png" $((x - left)) $((y - top)))
     [ "$empty" = FFFFFF ] || fail "wayland: the empty line edit at $x $y is $empty, not white"
-    "$desk" shot "$work/outside.png" "$((left - 20)),$((top + height / 2))" 1x1
-    [ "$(pixel "$work/outside.png" 0 0)" = 000000 ] || fail "wayland: the desktop left of the window is not black"
+    # Right of the window: KWin may place it at the output's left edge.
+    "$desk" shot "$work/outside.png" "$((left + width + 20)),$((top + height / 2))" 1x1
+    [ "$(pixel "$work/outside.png" 0 0)" = 000000 ] || fail "wayland: the desktop right of the window is not black"
     type_and_copy wayland "$x" "$y" 'ground wayland' wl-paste -n
-    stop_peer
+    stop "$pid"
     await gone || fail "wayland: the window stays after the program ended"
 fi
 
-[ "$failures" -eq 0 ] || exit 1
-echo "kwin ground: all good"
+conclude "kwin ground"
