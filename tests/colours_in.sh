@@ -24,48 +24,35 @@ drawn_if_mutter() { if [ "$ground" = mutter ]; then desk_drawn; fi; }
 middle_changed() { desk_shot "$shots/now.png" "$middle" && ! cmp -s "$shots/middle.png" "$shots/now.png"; }
 box_shows() { middle_changed || [ "$(drawn_if_mutter)" != "$drawn" ]; }
 box_gone() { ! middle_changed && [ "$(drawn_if_mutter)" = "$drawn" ]; }
-put() { printf '%s' "$1" | wl-copy; await desk_clipboard_is "$1" || fail "$platform: '$1' never reached the clipboard"; }
-# Copy, and what it then put on the clipboard, which held something else.
-# KWin 5.27 leaves the keyboard nowhere once a menu that took it (a key was
-# pressed in it) has closed, and gives it back only on the next key: a click
-# alone would copy without the keyboard, which KWin refuses. The Shift key,
-# which does nothing in the window, stands for the user's next key.
-copies() {
-    put '(before Copy)'
-    desk_key Shift_L
-    desk_to "$copy_x" "$copy_y"; desk_click
-    await desk_clipboard_is "$1" ||
-        fail "$platform: $2: Copy gives '$(timeout 5 wl-paste -n 2>/dev/null)', want '$1'"
-}
 
 for platform in wayland xcb; do
     start "$platform"
 
-    put 'pigment { color rgb<0.8, 0.4, 0.2> }'
+    desk_put 'pigment { color rgb<0.8, 0.4, 0.2> }'
     desk_to "$swatch_mid_x" "$swatch_mid_y"
     menu_at "$swatch_mid_x" "$swatch_mid_y" desk_click right
     # Its one entry, under the click point.
     desk_to $((swatch_mid_x + 60)) $((swatch_mid_y + 11)); desk_click
-    copies 'color rgb<0.8, 0.4, 0.2>' "the clipboard's colour read by a click in the swatch's menu"
+    desk_copies 'color rgb<0.8, 0.4, 0.2>' "$platform: the clipboard's colour read by a click in the swatch's menu"
 
-    put 'background { colour srgbt <0.2, 0.4, 0.6, 0.5> }'
+    desk_put 'background { colour srgbt <0.2, 0.4, 0.6, 0.5> }'
     desk_to "$swatch_mid_x" "$swatch_mid_y"
     menu_at "$swatch_mid_x" "$swatch_mid_y" desk_click right
     desk_key v
-    copies 'color rgbt<0.2, 0.4, 0.6, 0.5>' "the clipboard's colour read by the letter of the swatch's menu"
+    desk_copies 'color rgbt<0.2, 0.4, 0.6, 0.5>' "$platform: the clipboard's colour read by the letter of the swatch's menu"
 
-    put '#declare Sky = color rgb <0.6, 0.2, 1>;'
+    desk_put '#declare Sky = color rgb <0.6, 0.2, 1>;'
     desk_to "$expression_x" "$expression_y"; desk_click
     desk_key ctrl+a ctrl+v Home
     menu_at "$caret_home_x" "$caret_home_y" desk_key shift+F10
     desk_key e
-    copies 'color rgb<0.6, 0.2, 1>' "the expression field's pasted scene line read by Shift+F10 and its letter"
+    desk_copies 'color rgb<0.6, 0.2, 1>' "$platform: the expression field's pasted scene line read by Shift+F10 and its letter"
 
     # Unreadable: the error box, closed with Return; then the window as it
     # was. KWin and XWayland put the box over the window's middle (the rows);
     # natively mutter puts it beside the window, where it widens what is
     # drawn over the desk.
-    put 'hello'
+    desk_put 'hello'
     desk_to "$swatch_mid_x" "$swatch_mid_y"
     menu_at "$swatch_mid_x" "$swatch_mid_y" desk_click right
     middle="$((left + 330)),$((top + 95)) 30x10"
@@ -78,7 +65,7 @@ for platform in wayland xcb; do
     else
         fail "$platform: no error box for an unreadable clipboard"
     fi
-    copies 'color rgb<0.6, 0.2, 1>' "after the unreadable clipboard"
+    desk_copies 'color rgb<0.6, 0.2, 1>' "$platform: after the unreadable clipboard"
 
     desk_to "$quit_x" "$quit_y"; desk_click
     finish "$pid"

@@ -23,10 +23,7 @@ start() { desk_picker "$program" "$log" QT_QPA_PLATFORM="$1"; }
 menu_at() { desk_menu_at "$@" || fail "$platform: no menu opened at $1 $2"; }
 
 # Another program's text on the clipboard, and the check that it is there.
-others() {
-    printf 'another program' | wl-copy
-    await desk_clipboard_is 'another program' || fail "$1: the other program's text did not reach the clipboard"
-}
+others() { desk_put 'another program'; }
 # Waits for the copy named NAME to put TEXT on the clipboard.
 expect() {
     await desk_clipboard_is "$2" ||

@@ -15,6 +15,10 @@
 #                        when there is none
 # desk_picker, desk_to, desk_menu_at: the picker started, pointed at and its
 #                        menus awaited (below)
+# desk_put TEXT          another program's TEXT on the clipboard (wl-copy),
+#                        awaited
+# desk_copies TEXT WHAT  Copy clicked over another program's text; fails the
+#                        check WHAT unless the clipboard then holds TEXT
 #
 # Each verb has reached the compositor when it returns; what a client does
 # with it comes after, so a check waits for its effect (await, from
@@ -151,3 +155,20 @@ desk_drawn() {
 # Whether the clipboard holds exactly TEXT (wl-paste; a keeper that hangs
 # fails the check rather than the test).
 desk_clipboard_is() { [ "$(timeout 5 wl-paste -n 2>/dev/null)" = "$1" ]; }
+
+desk_put() {
+    printf '%s' "$1" | wl-copy
+    await desk_clipboard_is "$1" || fail "'$1' never reached the clipboard"
+}
+# KWin 5.27 leaves the keyboard nowhere once a menu or a drag that took it has
+# ended, and gives it back only on the next key: a click alone would copy
+# without the keyboard, which KWin refuses. The Shift key, which does nothing
+# in the window, stands for the user's next key.
+desk_copies() {
+    desk_put '(before Copy)'
+    desk_key Shift_L
+    desk_to "$copy_x" "$copy_y"
+    desk_click
+    await desk_clipboard_is "$1" ||
+        fail "$2: Copy gives '$(timeout 5 wl-paste -n 2>/dev/null)', want '$1'"
+}

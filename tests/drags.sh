@@ -21,17 +21,6 @@ peer_pid=
 
 picker_points "$points"
 
-put() { printf '%s' "$1" | wl-copy; await desk_clipboard_is "$1" || fail "$platform: '$1' never reached the clipboard"; }
-# Copy, and what it then put on the clipboard, which held something else.
-# The Shift key stands for the user's next key: KWin gives the keyboard back
-# only on one after a menu or a drag has had it.
-copies() {
-    put '(before Copy)'
-    desk_key Shift_L
-    desk_to "$copy_x" "$copy_y"; desk_click
-    await desk_clipboard_is "$1" ||
-        fail "$platform: $2: Copy gives '$(timeout 5 wl-paste -n 2>/dev/null)', want '$1'"
-}
 # The drag from output point X0 Y0 to X1 Y1.
 drag() {
     local i
@@ -82,7 +71,7 @@ for platform in wayland xcb; do
         drag $((peer_left + 75)) $((peer_top + 30)) $((left + swatch_mid_x)) $((top + swatch_mid_y))
         await peer_said dropped ||
             fail "$platform: drop of '$arguments': the source says '$(cat "$peer_log")', want 'dropped'"
-        copies "$want" "drop of '$arguments'"
+        desk_copies "$want" "$platform: drop of '$arguments'"
         expression=$want
     done <<EOF_ROWS
 text	pigment { color rgb<0.2, 0.4, 0.6> }|color rgb<0.2, 0.4, 0.6>
