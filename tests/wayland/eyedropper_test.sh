@@ -84,7 +84,9 @@ for platform in xcb wayland; do
     spawn pid "$work/log" env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=ja_JP.UTF-8 QT_QPA_PLATFORM=$platform "$program"
     await sway_shows "$pid" "$caption" || { fail "$platform: no window"; cat "$work/log"; exit 1; }
     click "$choose_x" "$choose_y"
-    await sway_shows "$pid" "$title" || { fail "$platform: no colour dialog titled '$title'"; continue; }
+    # The native colour dialog is slow to come under a sanitizer on a busy
+    # machine: it gets twice the usual time.
+    await -t 20 sway_shows "$pid" "$title" || { fail "$platform: no colour dialog titled '$title'"; continue; }
     await asked 1 '^version$' || fail "$platform: the dialog did not ask the portal's version"
 
     shot=$shots/eyedropper-$platform.png
