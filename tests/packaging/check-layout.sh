@@ -5,9 +5,8 @@
 # another, and the dependencies that the picker needs at run time.
 # Usage: check-layout.sh DEB ROOT APP_ID
 set -euo pipefail
+. "$(dirname "$0")/../common.sh"
 deb=$1 root=$2 id=$3
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 expected=$(sort <<LIST
 ./usr/bin/povcolor
@@ -64,5 +63,4 @@ for package in qt6-wayland qt6-translations-l10n; do
 done
 [ "$(dpkg-deb --field "$deb" Section)" = graphics ] || fail "Section is not graphics"
 
-if [ "$failures" -ne 0 ]; then exit 1; fi
-echo "layout: every file in its place"
+conclude "layout: every file in its place"
