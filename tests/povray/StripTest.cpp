@@ -7,6 +7,7 @@
 // the logic's colour at its column composited over its checker square and
 // the pixel of the real strip widget grabbed offscreen.
 #include "Render.h"
+#include "StripScene.h"
 
 #include "logic/ColourMap.h"
 #include "logic/ColourMapText.h"
@@ -123,33 +124,10 @@ std::vector<Strip> Strips()
     // clang-format on
 }
 
-std::string Expression(int channel, Light light)
-{
-    const logic::ExpressionInputs grey = logic::ExpressionInputsOf(Opaque(channel, channel, channel));
-    return light == Light::Linear ? logic::SrgbExpressionText(grey) : logic::ExpressionText(grey);
-}
-
-// Pixel units: x from 0 to width left to right, y from 0 to kHeight upwards.
-// The checker lies behind the strip, its squares counted from the top left
-// as the strip counts them (POV-Ray gives that square the checker's second
-// colour).
 std::string Scene(const Strip& strip, const ColourMap& map)
 {
-    const std::string w = std::to_string(strip.width), h = std::to_string(kHeight);
-    const std::string square = "polygon { 5, <0, 0>, <" + w + ", 0>, <" + w + ", " + h + ">, <0, " + h + ">, <0, 0>\n";
-    std::ostringstream scene;
-    scene << "#version 3.7;\n";
-    if (strip.light == Light::Linear)
-        scene << "global_settings { assumed_gamma 1 }\n";
-    scene << "camera { orthographic location <" << strip.width / 2.0 << ", " << kHeight / 2.0
-          << ", -1> direction <0, 0, 1> right <" << w << ", 0, 0> up <0, " << h << ", 0> }\n"
-          << square << "  pigment { checker " << Expression(tk::kCheckerDark, strip.light) << " "
-          << Expression(tk::kCheckerLight, strip.light) << " scale " << tk::kCheckerSquare << " translate <0, " << h
-          << ", 0> }\n  finish { ambient 1 diffuse 0 }\n  translate <0, 0, 1>\n}\n"
-          << square << "  pigment { gradient x\n"
-          << (strip.sceneMap.empty() ? logic::ColourMapText(map, strip.light) : strip.sceneMap) << "\n  scale <" << w
-          << ", 1, 1> }\n  finish { ambient 1 diffuse 0 }\n}\n";
-    return scene.str();
+    return StripScene(strip.sceneMap.empty() ? logic::ColourMapText(map, strip.light) : strip.sceneMap, strip.light,
+                      strip.width, kHeight);
 }
 
 // What the strip must show at (x, y), worked out by the logic alone.
@@ -175,22 +153,12 @@ std::string Show(const Rgb8& p)
     return "(" + std::to_string(p.red) + ", " + std::to_string(p.green) + ", " + std::to_string(p.blue) + ")";
 }
 
-// A scene without assumed_gamma draws POV-Ray's one warning about it, as the
-// user's own scene would; nothing else may be said.
 testing::AssertionResult RenderedCleanly(const Picture& picture, Light light)
 {
-    std::vector<std::string> complaints = Complaints(picture.output);
-    if (light == Light::AsWritten) {
-        std::erase_if(complaints, [](const std::string& line) {
-            return line.find("Possible Parse Error: assumed_gamma not specified") != std::string::npos;
-        });
-    }
-    if (picture.status == 0 && picture.failure.empty() && complaints.empty())
+    const std::string faults = RenderFaults(picture, light);
+    if (faults.empty())
         return testing::AssertionSuccess();
-    testing::AssertionResult failure = testing::AssertionFailure() << picture.failure;
-    for (const std::string& line : complaints)
-        failure << "\n" << line;
-    return failure << "\n--- scene\n" << picture.scene << "--- output\n" << picture.output;
+    return testing::AssertionFailure() << faults;
 }
 
 class Oracle : public testing::TestWithParam<Strip> {};
