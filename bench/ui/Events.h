@@ -28,5 +28,10 @@ void RegisterEvents(const char* half, MakeWindow make);
 
 void RegisterFloorBenchmarks();
 void RegisterPickerBenchmarks();
+// The program's fonts, style and event rules, once; application-wide, so
+// everything that runs after it runs with them.
+void InstallPickerToolkit();
+// map_dialog_open/picker and map_dialog_open/floor (MapDialogBench.cpp).
+void RegisterMapDialogBenchmarks();
 
 }  // namespace bench

@@ -24,13 +24,7 @@ public:
 
 std::unique_ptr<QWidget> MakePicker(bench::Row& row)
 {
-    static const bool installed = [] {
-        QApplication::setApplicationDisplayName(QStringLiteral("むにゃこカラーピッカー"));
-        tk::InstallFonts();
-        tk::InstallToolkit(*static_cast<QApplication*>(QCoreApplication::instance()));
-        return true;
-    }();
-    (void)installed;
+    bench::InstallPickerToolkit();
     auto form = std::make_unique<OwnedForm>();
     row.slider = form->ScrollBar1;
     row.integer = form->Edit2;
@@ -40,5 +34,16 @@ std::unique_ptr<QWidget> MakePicker(bench::Row& row)
 }
 
 }  // namespace
+
+void bench::InstallPickerToolkit()
+{
+    static const bool installed = [] {
+        QApplication::setApplicationDisplayName(QStringLiteral("むにゃこカラーピッカー"));
+        tk::InstallFonts();
+        tk::InstallToolkit(*static_cast<QApplication*>(QCoreApplication::instance()));
+        return true;
+    }();
+    (void)installed;
+}
 
 void bench::RegisterPickerBenchmarks() { RegisterEvents("picker", &MakePicker); }

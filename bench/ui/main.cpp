@@ -17,6 +17,7 @@ int main(int argc, char** argv)
 #ifdef BENCH_UI_PICKER
     // Registered last, so run last: the toolkit it installs is application-wide.
     bench::RegisterPickerBenchmarks();
+    bench::RegisterMapDialogBenchmarks();
 #endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
