@@ -27,20 +27,6 @@ bool IsColourWord(std::string_view word) { return word == "color" || word == "co
     FailReading(Kind::MalformedMap, t.span(from, at));
 }
 
-// An entry's colour as the window's rows take a colour read in.
-MapColour RowsOf(const ColourReading& r)
-{
-    // ToReading has checked 0..1, where FractionToChannel always gives a channel.
-    MapColour colour {*FractionToChannel(r.red), *FractionToChannel(r.green), *FractionToChannel(r.blue)};
-    colour.filter = r.filter.has_value();
-    colour.transmit = r.transmit.has_value();
-    if (colour.filter)
-        colour.filterText = r.filterText;
-    if (colour.transmit)
-        colour.transmitText = r.transmitText;
-    return colour;
-}
-
 // Red, green and blue each 0 or 1: the same numbers decoded from sRGB or not.
 bool SameInBothLights(const ColourReading& r)
 {
@@ -113,7 +99,7 @@ private:
                 FailReading(Kind::MixedLight, t_.span(c.first, c.next - 1));
             linear_ = reading.srgb;
         }
-        entries_.push_back({value, RowsOf(reading)});
+        entries_.push_back({value, MapColourOf(reading)});
     }
 
     // The colour after "color" or "colour" at i, in the two-colour form.
@@ -192,6 +178,19 @@ ColourMapReading Read(std::string_view text, const ColourNames* names)
 }
 
 }  // namespace
+
+MapColour MapColourOf(const ColourReading& r)
+{
+    // In 0..1 FractionToChannel always gives a channel.
+    MapColour colour {*FractionToChannel(r.red), *FractionToChannel(r.green), *FractionToChannel(r.blue)};
+    colour.filter = r.filter.has_value();
+    colour.transmit = r.transmit.has_value();
+    if (colour.filter)
+        colour.filterText = r.filterText;
+    if (colour.transmit)
+        colour.transmitText = r.transmitText;
+    return colour;
+}
 
 ColourMapReading ReadColourMap(std::string_view text) { return Read(text, nullptr); }
 

@@ -86,6 +86,11 @@ ColourMapReading ReadColourMap(std::string_view text);
 // The same with a table of colors.inc names ("[0 color SkyBlue]").
 ColourMapReading ReadColourMap(std::string_view text, const ColourNames& names);
 
+// An entry's colour as the window's rows take a colour read in, as above:
+//   0.8, 0.5, 0.2, filter 0.5 ("0.5") -> {204, 128, 51, filter "0.5", transmit off "0"}
+// The reading's red, green and blue must be in 0..1, as every reader gives them.
+MapColour MapColourOf(const ColourReading& reading);
+
 // ReadColourMap reading POV-Ray's colors.inc (found as FindColorsInc finds
 // it) only when the map names a colour; fails as ReadColourMap, and with
 // NoPovRay as ReadColourWithInclude does. What the dialog calls.

@@ -86,6 +86,17 @@ TEST(ColourMapReader, HeaderExamples)
     // clang-format on
 }
 
+TEST(ColourMapReader, MapColourOfAReadingAsTheRowsTakeIt)
+{
+    logic::ColourReading reading;
+    reading.red = 0.8L;
+    reading.green = 0.5L;
+    reading.blue = 0.2L;
+    reading.filter = 0.5L;
+    reading.filterText = "0.5";
+    EXPECT_EQ(logic::MapColourOf(reading), E(0, 204, 128, 51, "0.5").colour);
+}
+
 TEST(ColourMapReader, EntryAndColourForms)
 {
     // clang-format off
