@@ -104,23 +104,23 @@ move $((mleft + add_x)) $((mtop + add_y))
 double_click
 await changed "$markers" || fail "no marker came with the double click"
 
-# Its marker dragged to about 0.3, as a hand drags.
-move $((mleft + added_x)) $((mtop + marker_y))
-press
-for i in $(seq 10); do
-    move $((mleft + added_x + (drag_x - added_x) * i / 10)) $((mtop + marker_y))
-    sleep 0.03
-done
-release
+# Pressed at output point X0 Y0, moved in steps to X1 Y1 as a hand moves,
+# released.
+drag() {
+    local i
+    move "$1" "$2"
+    press
+    for i in $(seq 10); do
+        move $(($1 + ($3 - $1) * i / 10)) $(($2 + ($4 - $2) * i / 10))
+        sleep 0.03
+    done
+    release
+}
 
+# Its marker dragged to about 0.3.
+drag $((mleft + added_x)) $((mtop + marker_y)) $((mleft + drag_x)) $((mtop + marker_y))
 # The main window's red slider to 200 colours the selected entry.
-move $((left + grab_x)) $((top + grab_y))
-press
-for i in $(seq 10); do
-    move $((left + grab_x + (drop_x - grab_x) * i / 10)) $((top + drop_y))
-    sleep 0.03
-done
-release
+drag $((left + grab_x)) $((top + grab_y)) $((left + drop_x)) $((top + drop_y))
 
 red=$(awk -v v="$lands" 'BEGIN { s = sprintf("%.6f", v / 255); sub(/0+$/, "", s); sub(/\.$/, "", s); print s }')
 want=$(printf 'color_map {\n  [0 color rgb<0, 0, 0>]\n  [%s color rgb<%s, 0, 0>]\n  [1 color rgb<0, 0, 0>]\n}' \

@@ -6,6 +6,7 @@
 // map_dialog_open/picker and map_dialog_open/floor, so scripts/bench gives
 // their ratio.
 #include "Events.h"
+#include "Picture.h"
 
 #include "ui/ColourMapDialog.h"
 #include "ui/Unit1.h"
@@ -15,10 +16,8 @@
 #include <QBoxLayout>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -65,18 +64,6 @@ void MapDialogOpenPicker(benchmark::State& state)
     }
 }
 
-class Picture : public QWidget {
-public:
-    QImage image {kStripWidth, kStripHeight, QImage::Format_RGB32};
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.drawImage(0, 0, image);
-    }
-};
-
 void MapDialogOpenFloor(benchmark::State& state)
 {
     bench::InstallPickerToolkit();
@@ -88,7 +75,7 @@ void MapDialogOpenFloor(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         auto* dialog = new QDialog(&window);
-        auto* strip = new Picture;
+        auto* strip = new bench::Picture(kStripWidth, kStripHeight);
         strip->setFixedSize(kStripWidth, kStripHeight);
         strip->image.fill(Qt::gray);
         auto* markers = new QWidget;

@@ -4,11 +4,11 @@
 // Registered as strip_move/picker and strip_move/floor, so scripts/bench
 // gives their ratio; statically, so they run before the picker's window
 // installs its toolkit.
+#include "Picture.h"
+
 #include "logic/ColourMap.h"
 #include "toolkit/ColourMapStrip.h"
 
-#include <QImage>
-#include <QPainter>
 #include <QTest>
 #include <benchmark/benchmark.h>
 
@@ -59,21 +59,9 @@ void StripMovePicker(benchmark::State& state)
 }
 BENCHMARK(StripMovePicker)->Name("strip_move/picker")->Unit(benchmark::kMicrosecond);
 
-class Picture : public QWidget {
-public:
-    QImage image {kWidth, kHeight, QImage::Format_RGB32};
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.drawImage(0, 0, image);
-    }
-};
-
 void StripMoveFloor(benchmark::State& state)
 {
-    Picture floor;
+    bench::Picture floor(kWidth, kHeight);
     floor.setAttribute(Qt::WA_OpaquePaintEvent);
     floor.image.fill(Qt::gray);
     if (!Exposed(floor))

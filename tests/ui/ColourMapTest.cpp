@@ -81,6 +81,20 @@ protected:
         return d;
     }
 
+    // Opened on red to black, the black end selected and the window active
+    // again, its red at 0.
+    ColourMapDialog* openRedToBlack()
+    {
+        user->retype(form->Edit2, QStringLiteral("255"));
+        ColourMapDialog* d = openFromSwatch();
+        if (d == nullptr)
+            return nullptr;
+        clickMarker(1);
+        toWindow();
+        user->retype(form->Edit2, QStringLiteral("0"));
+        return d;
+    }
+
     // Back to the main window, as a click on it does. The window handle is
     // active before the application hears of it.
     void toWindow()
@@ -246,12 +260,8 @@ TEST_F(ColourMap, SelectingAnEntryPutsItsColourIntoTheRowsAsAColourReadIn)
 
 TEST_F(ColourMap, MouseAddsSelectsDragsAndTheValueFieldMoves)
 {
-    user->retype(form->Edit2, QStringLiteral("255"));
-    ColourMapDialog* d = openFromSwatch();
+    ColourMapDialog* d = openRedToBlack();
     ASSERT_NE(d, nullptr);
-    clickMarker(1);
-    toWindow();
-    user->retype(form->Edit2, QStringLiteral("0"));
     user->retype(form->Edit4, QStringLiteral("255"));
     const logic::ColourMap redToBlue = d->map();
 
@@ -392,12 +402,8 @@ TEST_F(ColourMap, KeyboardReachesEveryAction)
 
 TEST_F(ColourMap, CopyGivesExactlyTheMapInTheLightChosen)
 {
-    user->retype(form->Edit2, QStringLiteral("255"));
-    ColourMapDialog* d = openFromSwatch();
+    ColourMapDialog* d = openRedToBlack();
     ASSERT_NE(d, nullptr);
-    clickMarker(1);
-    toWindow();
-    user->retype(form->Edit2, QStringLiteral("0"));
     user->retype(form->Edit3, QStringLiteral("128"));
     user->click(form->CheckBox1);
     user->retype(form->Edit8, QStringLiteral("0.5"));
