@@ -40,13 +40,16 @@ logic::ColourReading ReadingOf(const logic::MapColour& colour)
 
 }  // namespace
 
-// After the entries already there: both menus end with it. The dialog is
-// made when first opened; until then the entry is all there is.
+// After the entries already there: the swatch's and Copy's menus end with
+// it, and so does the expression field's, the one the keyboard reaches
+// (Shift+F10 or the menu key, then M). The dialog is made when first opened;
+// until then the entry is all there is.
 void TForm1::createColourMapEntry()
 {
     auto* entry = new QAction(QStringLiteral("カラーマップを編集(&M)"), this);
     tk::AddContextMenuEntry(PaintBox1, entry);
     tk::AddContextMenuEntry(Button2, entry);
+    tk::AddContextMenuEntry(Edit1, entry);
     tk::Bind(entry, &QAction::triggered, this, &TForm1::OpenColourMap, "OpenColourMap");
 }
 

@@ -138,10 +138,13 @@ TEST_F(ColourIn, MenusOfferTheReadsAfterWhatTheyOfferedBefore)
     menu = user->rightClick(form->Edit1);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Texts(menu), Texts(standard.get()) << "-" << QString::fromUtf8(User::kSrgbEntry)
-                                                 << QString::fromUtf8(User::kReadExpressionEntry));
-    // The reading's letter is free among the standard entries' letters.
-    for (const QString& text : Texts(standard.get()))
+                                                 << QString::fromUtf8(User::kReadExpressionEntry)
+                                                 << QString::fromUtf8(User::kColourMapEntry));
+    // The reading's and the colour map's letters are free among the standard entries' letters.
+    for (const QString& text : Texts(standard.get())) {
         EXPECT_FALSE(text.contains(QStringLiteral("&E"), Qt::CaseInsensitive)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("&M"), Qt::CaseInsensitive)) << text.toStdString();
+    }
     menu->close();
 
     // Opening menus reads nothing; a plain click on the swatch does nothing either.

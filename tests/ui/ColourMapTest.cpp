@@ -72,6 +72,18 @@ protected:
         user->choose(form->Button2, kMapEntry, User::Choose::ByClick);
         return shown();
     }
+    // From the keyboard: the expression field's menu by Shift+F10, then M.
+    ColourMapDialog* openByKeyboard()
+    {
+        user->click(form->Edit1);
+        user->key(Qt::Key_F10, Qt::ShiftModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_NE(menu, nullptr);
+        if (menu == nullptr)
+            return nullptr;
+        QTest::keyClick(menu, Qt::Key_M);
+        return shown();
+    }
     ColourMapDialog* shown()
     {
         ColourMapDialog* d = dialog();
@@ -131,7 +143,7 @@ protected:
     }
 };
 
-TEST_F(ColourMap, NothingOfItExistsBeforeItFirstOpensFromEitherMenu)
+TEST_F(ColourMap, NothingOfItExistsBeforeItFirstOpensFromEveryMenu)
 {
     EXPECT_EQ(dialog(), nullptr);
     EXPECT_TRUE(form->findChildren<tk::ColourMapStrip*>().isEmpty());
@@ -155,10 +167,14 @@ TEST_F(ColourMap, NothingOfItExistsBeforeItFirstOpensFromEitherMenu)
     EXPECT_EQ(first->selected(), 0U);
     EXPECT_TRUE(boxes.seen().isEmpty());
 
-    // From Copy's menu the same dialog, on the same map.
+    // From Copy's menu and from the keyboard the same dialog, on the same map.
     first->close();
     toWindow();
     EXPECT_EQ(openFromCopy(), first);
+    first->close();
+    toWindow();
+    EXPECT_EQ(openByKeyboard(), first);
+    EXPECT_EQ(first->map().entries(), (std::vector<logic::MapEntry> {{0, red}, {1, red}}));
     EXPECT_EQ(form->findChildren<ColourMapDialog*>().size(), 1);
 }
 
