@@ -139,8 +139,12 @@ private:
             }
         }
         if (!colour) {
+            // POV-Ray wants a colour or a float here, and a vector starts
+            // neither, even one that would make a colour ("x*White").
+            if (t_.isMark(p, '<') || (t_.isWord(p) && IsPovConstant(t_.at(p)) && t_.at(p) != "pi"))
+                MalformedMap(t_, entry, p);
             // A float is the second value of the two-colour form; a colour
-            // expression ("(Red)", "(1)*Red") the entry's colour.
+            // expression ("(Red)", "0.5*Red") the entry's colour.
             const PovExpression second = Expression(p, entry);
             if (second.value.terms == 1) {
                 const double value2 = Value(second, entry);

@@ -33,8 +33,9 @@ struct ColourMapReading {
 // In the one-colour form C is any colour ReadPovColourAt reads ("color" may
 // be left out before a keyword: "rgb <1,0,0>"), the items alone ("red 1
 // green 0.5", from black), or a colour expression starting with a name or a
-// parenthesis ("Red", "Gray50*0.8", "(Red)"); a vector or a float alone is
-// no colour to POV-Ray there ("[0 <1,0,0>]", "[0 0.5]" refused).
+// parenthesis or a float ("Red", "Gray50*0.8", "(Red)", "0.5*Red"); a float
+// alone is no colour to POV-Ray there ("[0 0.5]" refused), and nothing that
+// starts with a vector ("[0 <1,0,0>]", "[0 x*White]" refused).
 //   "pigment { gradient x color_map { [0 color Red] [1 color Blue] } }"
 //       -> [0 {255,0,0}] [1 {0,0,255}], AsWritten
 //   "color_map { [0.2, 0.5 color rgb 1 color rgbt <0,0,1,0.6>] }"
@@ -64,7 +65,7 @@ struct ColourMapReading {
 //  - MalformedMap, quoting from the entry's "[" (the map's keyword before the
 //    first) through the token that does not belong (to the text's end when
 //    none is left): "[0 rgb 0,]" -> "[0 rgb 0,", "[0 1 rgb 1 rgb 0]" -> "[0 1
-//    rgb" (the two-colour form needs "color"), "[0 <1,0,0>]" -> "[0 <1,0,0>",
+//    rgb" (the two-colour form needs "color"), "[0 <1,0,0>]" -> "[0 <",
 //    "[0 0.5]", a value that is a vector ("[x color Red]" -> "[x"), anything
 //    between entries but "[" ("[0 rgb 0] ,"), no "}" before the text ends;
 //  - NotConstant: a map identifier ("color_map { M_Wood }"), a value or

@@ -111,6 +111,8 @@ TEST(ColourMapReader, EntryAndColourForms)
          {E(0, 255, 0, 0), E(1, 0, 0, 255, "0.5")}},
         {"names with arithmetic and in parentheses", "color_map { [0 Red*0.5] [0.5 (Red)] [1 (1)*Blue] }",
          Light::AsWritten, {E(0, 128, 0, 0), E(0.5, 255, 0, 0), E(1, 0, 0, 255)}},
+        {"a float times a name", "color_map { [0 0.5*Red] [1 pi*Blue/4] }", Light::AsWritten,
+         {E(0, 128, 0, 0), E(1, 0, 0, 200)}},
         {"a name's filter kept", "color_map { [0 color Clear] [1 Gray50 transmit 0.2] }", Light::AsWritten,
          {E(0, 255, 255, 255, "1"), E(1, 128, 128, 128, "", "0.2")}},
         {"arithmetic in a colour", "color_map { [0 rgb 0] [0.9 color rgb <0.83,0.79,0.75>*0.8] }", Light::AsWritten,
@@ -207,7 +209,7 @@ TEST(ColourMapReader, Refused)
          "[0, 1,"},
         {"three colours", "color_map { [0 1 color rgb 1 color rgb 0 color rgb 1] }", Kind::MalformedMap,
          "[0 1 color rgb 1 color rgb 0 color"},
-        {"a vector alone", "color_map { [0 <1,0,0>] [1 rgb 1] }", Kind::MalformedMap, "[0 <1,0,0>"},
+        {"a vector alone", "color_map { [0 <1,0,0>] [1 rgb 1] }", Kind::MalformedMap, "[0 <"},
         {"a vector in parentheses", "color_map { [0 (<1,0,0>)] [1 rgb 1] }", Kind::MalformedMap, "[0 (<1,0,0>)"},
         {"a float alone", "color_map { [0 0.5] [1 rgb 1] }", Kind::MalformedMap, "[0 0.5]"},
         {"a vector as the second value", "color_map { [0 t color Red color Blue] }", Kind::MalformedMap, "[0 t"},
@@ -236,6 +238,22 @@ TEST(ColourMapReader, Refused)
         {"a malformed colour", "color_map { [0 rgb <1,0>] [1 rgb 1] }", Kind::Malformed, "rgb <1,0>"},
         {"a name not declared", "color_map { [0 color Navy] [1 rgb 1] }", Kind::UnknownName, "Navy"},
         {"a division by zero", "color_map { [1/0 rgb 0] [1 rgb 1] }", Kind::DivisionByZero, "1/0"},
+    });
+    // clang-format on
+}
+
+// " t*+White" as an entry's colour read as black: POV-Ray takes no vector
+// where an entry's colour or second value starts, nor the colour reader "t"
+// after "color"; found by fuzz_ReadColourMap.
+TEST(ColourMapReader, RegressionEntryColourStartingWithAVectorWasRead)
+{
+    // clang-format off
+    ExpectRefusals({
+        // label | text | kind | snippet
+        {"t", "color_map { [0 t*+White] [1 rgb 1] }", Kind::MalformedMap, "[0 t"},
+        {"x", "color_map { [0 x*White] [1 rgb 1] }", Kind::MalformedMap, "[0 x"},
+        {"u", "color_map { [0 u*White] [1 rgb 1] }", Kind::MalformedMap, "[0 u"},
+        {"a vector of five", "color_map { [0 <1,1,1,0,0>*White] [1 rgb 1] }", Kind::MalformedMap, "[0 <"},
     });
     // clang-format on
 }

@@ -112,8 +112,9 @@ TEST(ColourMapReader, MapsRenderAsRead)
          "  [0.9 color red 1 -0.2 green 0.6*0.4] }", Light::AsWritten},
         {"comments", "color_map { // the ends\n  [0 /* dark */ rgb 0.1] /* [0.5 rgb 1] */ [1, rgb <0.2, 0.6, 1>] }",
          Light::AsWritten},
-        {"items alone, names in parentheses",
-         "color_map { [0 red 1 blue 0.4] [0.4 (Red)] [0.7 (1)*Blue] [1 filter 0.6 green 0.8] }", Light::AsWritten},
+        {"items alone, names in parentheses or after a float",
+         "color_map { [0 red 1 blue 0.4] [0.4 (Red)] [0.6 pi*Red/4] [0.7 (1)*Blue] [0.8 0.5*Green]\n"
+         "  [1 filter 0.6 green 0.8] }", Light::AsWritten},
         {"one number for all five", "color_map { [0 color 0.3] [1 color rgb 1] }", Light::AsWritten},
         {"out of order", "color_map { [0.6, 0.2 color Red color Blue] [0.4 rgb 1] [0.8 color Green] }",
          Light::AsWritten},
@@ -184,6 +185,9 @@ TEST(ColourMapReader, TextsPovRayRefusesAreNotReadAsMaps)
         // label | map text | why the reader refuses what POV-Ray renders
         {"a vector alone", "color_map { [0 <1,0,0>] [1 rgb 1] }", ""},
         {"a vector in parentheses", "color_map { [0 (<1,0,0>)] [1 rgb 1] }", ""},
+        {"a colour expression starting with a vector", "color_map { [0 <1,1,1,0,0>*White] [1 rgb 1] }", ""},
+        {"a colour expression starting with t", "color_map { [0 t*+White] [1 rgb 1] }", ""},
+        {"a colour expression starting with x", "color_map { [0 x*White] [1 rgb 1] }", ""},
         {"a float alone", "color_map { [0 0.5] [1 rgb 1] }", ""},
         {"two colours without color", "color_map { [0 1 rgb 1 rgb 0] }", ""},
         {"a name without color in the two-colour form", "color_map { [0 1 color Red Blue] }", ""},
