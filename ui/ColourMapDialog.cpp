@@ -25,9 +25,10 @@ namespace ui {
 
 namespace {
 
-// The strip's columns: two for each of an 8-bit channel's steps.
+// The strip's columns: two for each of an 8-bit channel's steps; three
+// checker squares high.
 constexpr int kStripWidth = 512;
-constexpr int kStripHeight = 3 * 8;
+constexpr int kStripHeight = 3 * tk::kCheckerSquare;
 constexpr int kValueWidth = 105;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }

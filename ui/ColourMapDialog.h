@@ -27,7 +27,7 @@
 //             becomes the selected entry; at logic::kMaxEntries the error box
 //             says so and nothing changes
 //   remove    Delete or 削除: the selected entry, down to logic::kMinEntries
-//             (削除 greys there, Delete does nothing); its right neighbour,
+//             (削除 greys there, Delete only beeps); its right neighbour,
 //             else its left, becomes the selected one
 //   copy      コピー: the whole map (logic::ColourMapText in the light
 //             chosen), through tk::CopyText
