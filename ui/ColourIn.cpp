@@ -52,14 +52,6 @@ constexpr const char* kSourceSilent = "ドロップ元が応答しません";
     throw std::runtime_error(silent);
 }
 
-// The colour of a clipboard read, or why there is none.
-logic::ColourReading ReadClipboard(const tk::ClipboardRead& read)
-{
-    if (read.failure != std::errc {})
-        Refuse(read.failure, kOwnerSilent);
-    return ReadOffer(read.offer);
-}
-
 void SetToggle(QCheckBox* toggle, bool on)
 {
     // A click, so that the toggle's own handler enables its field and rebuilds.
@@ -85,6 +77,13 @@ logic::ColourReading ReadOffer(const tk::ColourOffer& offer)
     throw ColourReadError(ColourReadError::Kind::NoColour, "");
 }
 
+const tk::ColourOffer& ClipboardOfferOf(const tk::ClipboardRead& read)
+{
+    if (read.failure != std::errc {})
+        Refuse(read.failure, kOwnerSilent);
+    return read.offer;
+}
+
 logic::ColourReading ReadDrop(const tk::ClipboardRead& drop)
 {
     if (drop.failure != std::errc {})
@@ -97,7 +96,7 @@ logic::ColourReading ReadDrop(const tk::ClipboardRead& drop)
 // that fails shows its message in the error box and changes nothing.
 void TForm1::createColourReading()
 {
-    auto* fromClipboard = new QAction(QStringLiteral("クリップボードの色を読み込む(&V)"), this);
+    auto* fromClipboard = new QAction(QString::fromUtf8(kReadClipboardCaption), this);
     tk::AddContextMenuEntry(PaintBox1, fromClipboard);
     tk::AddContextMenuEntry(Button2, fromClipboard);
     connect(fromClipboard, &QAction::triggered, this, [this, fromClipboard] {
@@ -105,7 +104,7 @@ void TForm1::createColourReading()
         fromClipboard->setEnabled(false);
         tk::ReadClipboardOffer(this, kMaxClipboardBytes, [this, fromClipboard](const tk::ClipboardRead& read) {
             fromClipboard->setEnabled(true);
-            tk::RunHandler("ReadClipboardColour", [this, &read] { TakeColour(ReadClipboard(read)); });
+            tk::RunHandler("ReadClipboardColour", [this, &read] { TakeColour(ReadOffer(ClipboardOfferOf(read))); });
         });
     });
 

@@ -11,6 +11,9 @@ struct ColourOffer;
 
 namespace ui {
 
+// The clipboard entry, in the window's menus and in the colour-map dialog's.
+inline constexpr const char* kReadClipboardCaption = "クリップボードの色を読み込む(&V)";
+
 // The first colour of the offer's text when it has one, else its
 // application/x-color; colors.inc is read only when the text names a colour.
 //   text "pigment { color rgb<0.8, 0.5, 0.1> }"        -> 0.8, 0.5, 0.1
@@ -25,5 +28,10 @@ logic::ColourReading ReadOffer(const tk::ColourOffer& offer);
 // could not be read (more text than the reader takes: TooLong; the source
 // did not answer in time: a message saying so).
 logic::ColourReading ReadDrop(const tk::ClipboardRead& drop);
+
+// What a read of the clipboard offers, or why there is none: more text than
+// was fetched (TooLong), or the owner did not answer in time (a message
+// saying so). For readers of other things than one colour.
+const tk::ColourOffer& ClipboardOfferOf(const tk::ClipboardRead& read);
 
 }  // namespace ui

@@ -6,10 +6,13 @@
 #include "toolkit/ColourMapMarkers.h"
 #include "toolkit/ColourMapStrip.h"
 #include "toolkit/ColourWell.h"
+#include "toolkit/ContextMenu.h"
 #include "toolkit/Copy.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/Handler.h"
+#include "ui/ColourIn.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
@@ -19,6 +22,7 @@
 #include <QShowEvent>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace ui {
@@ -55,6 +59,21 @@ std::vector<tk::Marker> MarkersOf(const logic::ColourMap& map, logic::Light ligh
              Q(light == logic::Light::Linear ? logic::SrgbExpressionText(inputs) : logic::ExpressionText(inputs))});
     }
     return markers;
+}
+
+// The map a dropped text holds, or nothing when the reader finds no map in
+// it (then the drop is one colour); a map it cannot read throws.
+std::optional<logic::ColourMapReading> MapIn(const tk::ColourOffer& offer)
+{
+    if (!offer.text)
+        return std::nullopt;
+    try {
+        return logic::ReadColourMapWithInclude(offer.text->toStdString());
+    } catch (const logic::ColourReadError& error) {
+        if (error.kind() == logic::ColourReadError::Kind::NoColourMap)
+            return std::nullopt;
+        throw;
+    }
 }
 
 }  // namespace
@@ -120,10 +139,16 @@ ColourMapDialog::ColourMapDialog(RowsLink rows, QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(note_);
 
+    fromClipboard_ = new QAction(QString::fromUtf8(kReadClipboardCaption), this);
+    tk::AddContextMenuEntry(strip_, fromClipboard_);
+    tk::AddContextMenuEntry(markers_, fromClipboard_);
+    connect(fromClipboard_, &QAction::triggered, this, [this] { readClipboard(); });
+
     // Drops only: a drag on the strip starts nothing.
     well_ = new tk::ColourWell(strip_, nullptr);
+    well_->setMaxTextBytes(static_cast<qsizetype>(logic::kMaxColourMapTextSize));
     connect(well_, &tk::ColourWell::dropped, this, [this](const tk::ColourOffer& offer) {
-        tk::RunHandler("ColourMapDrop", [this, &offer] { addDropped(tk::ClipboardRead {std::errc {}, offer}); });
+        tk::RunHandler("ColourMapDrop", [this, &offer] { dropped(offer); });
     });
     connect(well_, &tk::ColourWell::dropFailed, this, [this](std::errc failure) {
         tk::RunHandler("ColourMapDrop", [this, failure] { addDropped(tk::ClipboardRead {failure, {}}); });
@@ -231,6 +256,36 @@ void ColourMapDialog::addDropped(const tk::ClipboardRead& drop)
     selected_ = place;
     note_->clear();
     showMap();
+}
+
+void ColourMapDialog::readClipboard()
+{
+    // One read at a time: the entry waits with the read, greyed.
+    fromClipboard_->setEnabled(false);
+    tk::ReadClipboardOffer(
+        this, static_cast<qsizetype>(logic::kMaxColourMapTextSize), [this](const tk::ClipboardRead& read) {
+            fromClipboard_->setEnabled(true);
+            tk::RunHandler("ColourMapReadClipboard", [this, &read] {
+                const tk::ColourOffer& offer = ClipboardOfferOf(read);
+                takeReading(logic::ReadColourMapWithInclude(offer.text.value_or(QString()).toStdString()));
+            });
+        });
+}
+
+void ColourMapDialog::dropped(const tk::ColourOffer& offer)
+{
+    if (const std::optional<logic::ColourMapReading> reading = MapIn(offer))
+        takeReading(*reading);
+    else
+        addDropped(tk::ClipboardRead {std::errc {}, offer});
+}
+
+// Only a map read whole gets here, so nothing has changed before.
+void ColourMapDialog::takeReading(const logic::ColourMapReading& reading)
+{
+    (reading.light == logic::Light::Linear ? linear_ : asWritten_)->setChecked(true);
+    note_->clear();
+    takeMap(reading.map);
 }
 
 void ColourMapDialog::remove(std::size_t index)

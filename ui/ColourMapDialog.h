@@ -31,6 +31,17 @@
 //             else its left, becomes the selected one
 //   copy      コピー: the whole map (logic::ColourMapText in the light
 //             chosen), through tk::CopyText
+//   read in   クリップボードの色を読み込む in the strip's and the markers'
+//             right-click menus: the clipboard's text (read as the window
+//             reads it, at most logic::kMaxColourMapTextSize bytes, never
+//             holding up the window) through logic::ReadColourMapWithInclude;
+//             a text dropped on the strip that holds a colour map (one the
+//             reader finds: "color_map {" or "colour_map {" outside comments)
+//             is read the same way, any other drop adds an entry as above.
+//             All or nothing: the whole map replaced, the light chosen as
+//             the map is written ("srgb" colours: リニア), the first entry
+//             selected and put into the rows; or the reader's message in the
+//             error box and map, light, selection and rows as they were.
 // While the rows hold what no entry can (a ticked F or T whose text is no
 // number in 0..1, as while one is typed), the entry keeps its colour and the
 // dialog says why below the buttons, until the rows hold a colour again.
@@ -40,11 +51,13 @@
 // the one that was closed.
 
 #include "logic/ColourMap.h"
+#include "logic/ColourMapReader.h"
 
 #include <QDialog>
 
 #include <functional>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -55,6 +68,7 @@ class ColourMapMarkers;
 class ColourMapStrip;
 class ColourWell;
 struct ClipboardRead;
+struct ColourOffer;
 }  // namespace tk
 
 namespace ui {
@@ -80,8 +94,8 @@ public:
 
     // The rows changed: the selected entry takes their colour, while shown.
     void rowsChanged();
-    // A whole map from elsewhere (a color_map read in, when reading one
-    // exists): shown, its first entry selected and put into the rows.
+    // A whole map from elsewhere: shown, its first entry selected and put
+    // into the rows.
     void takeMap(const logic::ColourMap& map);
 
     tk::ColourMapStrip* strip() const { return strip_; }
@@ -102,6 +116,9 @@ private:
     void move(std::size_t index, double value);
     void addAt(double value);
     void addDropped(const tk::ClipboardRead& drop);
+    void readClipboard();
+    void dropped(const tk::ColourOffer& offer);
+    void takeReading(const logic::ColourMapReading& reading);
     void remove(std::size_t index);
     void valueTyped();
     void copy();
@@ -120,6 +137,7 @@ private:
     tk::ColourMapStrip* strip_;
     tk::ColourMapMarkers* markers_;
     tk::ColourWell* well_;
+    QAction* fromClipboard_;
     QLineEdit* value_;
     QRadioButton* asWritten_;
     QRadioButton* linear_;

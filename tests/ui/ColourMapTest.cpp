@@ -8,6 +8,7 @@
 #include "Picker.h"
 
 #include "logic/ColourMap.h"
+#include "logic/ColourMapReader.h"
 #include "logic/ColourMapText.h"
 #include "logic/Conversions.h"
 #include "toolkit/ColourMapMarkers.h"
@@ -129,6 +130,33 @@ protected:
     {
         QTest::mouseClick(dialog()->markers(), Qt::LeftButton, Qt::NoModifier, marker(value));
     }
+    // Another program's text dropped on the strip at a value.
+    void dropOnStrip(double value, const QString& text)
+    {
+        tk::ColourMapStrip* strip = dialog()->strip();
+        QMimeData data;
+        data.setText(text);
+        const QPoint at(tk::ColumnOfValue(value, strip->width()), 5);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(strip, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(strip, &drop);
+        QCoreApplication::processEvents();
+    }
+    // A map text read in by the dialog's clipboard entry, chosen from the
+    // menu of the strip or of the markers.
+    void readFromClipboard(QWidget* from, const QString& text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        user->choose(from, User::kReadClipboardEntry);
+    }
+    // What the dialog's コピー copies.
+    std::string copied()
+    {
+        QTest::mouseClick(dialog()->copyButton(), Qt::LeftButton);
+        return User::clipboard();
+    }
+
     // The strip's own pixel at a value, as painted.
     QRgb stripAt(double value) const
     {
@@ -443,17 +471,7 @@ TEST_F(ColourMap, DroppedColourAddsAnEntryThereAndARefusedOneChangesNothing)
     ColourMapDialog* d = openFromSwatch();
     ASSERT_NE(d, nullptr);
     tk::ColourMapStrip* strip = d->strip();
-    const auto dropAt = [&](double value, const QString& text) {
-        QMimeData data;
-        data.setText(text);
-        const QPoint at(tk::ColumnOfValue(value, strip->width()), 5);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(strip, &enter);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(strip, &drop);
-        QCoreApplication::processEvents();
-    };
-    dropAt(0.3, QStringLiteral("pigment { color rgbf <1, 0.5, 0, 0.2> }"));
+    dropOnStrip(0.3, QStringLiteral("pigment { color rgbf <1, 0.5, 0, 0.2> }"));
     ASSERT_EQ(d->map().size(), 3U);
     EXPECT_EQ(d->selected(), 1U);
     const double there = tk::ValueAtColumn(tk::ColumnOfValue(0.3, strip->width()), strip->width());
@@ -463,10 +481,143 @@ TEST_F(ColourMap, DroppedColourAddsAnEntryThereAndARefusedOneChangesNothing)
 
     const std::string before = Layout(d->map());
     const MapColour rowsBefore = rows();
-    dropAt(0.6, QStringLiteral("color rgb <2, 0, 0>"));
+    dropOnStrip(0.6, QStringLiteral("color rgb <2, 0, 0>"));
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(Layout(d->map()), before);
     EXPECT_EQ(rows(), rowsBefore);
+}
+
+TEST_F(ColourMap, MapReadFromTheClipboardReplacesTheMapAndSetsTheLight)
+{
+    ColourMapDialog* d = openRedToBlack();
+    ASSERT_NE(d, nullptr);
+    QTest::mouseClick(d->addButton(), Qt::LeftButton);
+    struct Row {
+        const char* label;
+        QWidget* from;
+        const char* text;
+        std::vector<logic::MapEntry> entries;
+        Light light;
+    };
+    // clang-format off
+    const std::vector<Row> reads = {
+        // label | menu of | clipboard | the map read | its light
+        {"scene line", d->strip(),
+         "pigment { gradient x color_map { [0 color rgb<1,0,0>] [0.5 rgbf <1,0.5,0,0.5>] [1 rgb <0,0,1>] } }",
+         {{0, {255, 0, 0}}, {0.5, {255, 128, 0, true, false, "0.5"}}, {1, {0, 0, 255}}}, Light::AsWritten},
+        {"srgb, two-colour entry", d->markers(),
+         "colour_map { [0.2, 0.5 color srgb 1 color srgbt <0,0,1,0.6>] [1 srgb <0.8,0.5,0.2>] }",
+         {{0.2, {255, 255, 255}}, {0.5, {0, 0, 255, false, true, "0", "0.6"}}, {1, {204, 128, 51}}}, Light::Linear},
+        {"back to as written", d->strip(), "color_map { [1/4 rgb 0.5] [3/4 color red 1 filter 0.5] }",
+         {{0.25, {128, 128, 128}}, {0.75, {255, 0, 0, true, false, "0.5"}}}, Light::AsWritten},
+    };
+    // clang-format on
+    for (const Row& row : reads) {
+        SCOPED_TRACE(row.label);
+        // Another entry selected first, so that the read's selection shows.
+        clickMarker(d->map().entries().back().value);
+        readFromClipboard(row.from, QString::fromUtf8(row.text));
+        EXPECT_EQ(d->map().entries(), row.entries);
+        EXPECT_EQ(d->light(), row.light);
+        EXPECT_EQ(d->strip()->light(), row.light);
+        EXPECT_EQ(d->strip()->map().entries(), row.entries);
+        EXPECT_EQ(d->markers()->markers().size(), row.entries.size());
+        EXPECT_EQ(d->selected(), 0U);
+        EXPECT_EQ(rows(), row.entries.front().colour);
+        EXPECT_EQ(Text(d->valueField()), logic::FormatGeneral(row.entries.front().value));
+    }
+    EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();
+    EXPECT_TRUE(d->markers()->isEnabled());
+}
+
+TEST_F(ColourMap, MapDroppedOnTheStripReplacesTheMapAndAColourStillAddsAnEntry)
+{
+    ColourMapDialog* d = openRedToBlack();
+    ASSERT_NE(d, nullptr);
+    dropOnStrip(0.5, QStringLiteral("#declare M = color_map { [0 srgb <0.8,0.5,0.2>] [0.4 srgb 1] [1 srgb 0] }"));
+    const std::vector<logic::MapEntry> read {{0, {204, 128, 51}}, {0.4, {255, 255, 255}}, {1, {0, 0, 0}}};
+    EXPECT_EQ(d->map().entries(), read);
+    EXPECT_EQ(d->light(), Light::Linear);
+    EXPECT_EQ(d->selected(), 0U);
+    EXPECT_EQ(rows(), read.front().colour);
+    // A colour alone is one entry more, a map in a comment being none.
+    dropOnStrip(0.7, QStringLiteral("/* color_map { [0 rgb 1] [1 rgb 0] } */ color rgb <0, 1, 0>"));
+    ASSERT_EQ(d->map().size(), 4U);
+    EXPECT_EQ(selectedColour(), (MapColour {0, 255, 0}));
+    EXPECT_EQ(d->map().entries().front(), read.front());
+    EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();
+}
+
+TEST_F(ColourMap, UnreadableMapShowsTheReadersMessageAndChangesNothing)
+{
+    ColourMapDialog* d = openRedToBlack();
+    ASSERT_NE(d, nullptr);
+    QTest::mouseClick(d->addButton(), Qt::LeftButton);
+    QTest::mouseClick(d->linearButton(), Qt::LeftButton);
+    clickMarker(1);
+    const std::string before = copied();
+    const std::size_t selected = d->selected();
+    const MapColour rowsBefore = rows();
+    enum class Way { Clipboard, Drop };
+    struct Row {
+        const char* label;
+        Way way;
+        const char* text;
+    };
+    // clang-format off
+    const std::vector<Row> reads = {
+        // label | how it comes in | text
+        {"value beyond 1", Way::Clipboard, "color_map { [0 color rgb 1] [1.5 color rgb 0] }"},
+        {"value beyond 1, dropped", Way::Drop, "color_map { [0 color rgb 1] [1.5 color rgb 0] }"},
+        {"unknown name", Way::Clipboard, "color_map { [0 color NoSuchColour] [1 rgb 1] }"},
+        {"colour beyond 1, dropped", Way::Drop, "colour_map { [0 rgb 2] [1 rgb 0] }"},
+        {"one colour, no map", Way::Clipboard, "color rgb <1, 0, 0>"},
+        {"rgb and srgb mixed", Way::Drop, "color_map { [0 rgb 0.5] [1 srgb 0.5] }"},
+    };
+    // clang-format on
+    for (const Row& row : reads) {
+        SCOPED_TRACE(row.label);
+        std::string message;
+        try {
+            logic::ReadColourMapWithInclude(row.text);
+            ADD_FAILURE() << "the reader takes it";
+        } catch (const logic::ColourReadError& error) {
+            message = std::string(error.what()) + ".";  // the box ends it as a sentence
+        }
+        const qsizetype shown = boxes.seen().size();
+        if (row.way == Way::Clipboard)
+            readFromClipboard(d->strip(), QString::fromUtf8(row.text));
+        else
+            dropOnStrip(0.3, QString::fromUtf8(row.text));
+        ASSERT_EQ(boxes.seen().size(), shown + 1);
+        EXPECT_EQ(boxes.seen().back().toStdString(), message);
+        EXPECT_EQ(copied(), before);
+        EXPECT_EQ(d->light(), Light::Linear);
+        EXPECT_EQ(d->selected(), selected);
+        EXPECT_EQ(d->strip()->map().entries(), d->map().entries());
+        EXPECT_EQ(rows(), rowsBefore);
+    }
+}
+
+TEST_F(ColourMap, MapReadInIsCopiedOutAsTheSameEntries)
+{
+    ColourMapDialog* d = openFromSwatch();
+    ASSERT_NE(d, nullptr);
+    // the map read in
+    for (const char* text : {"color_map { [0.1 color rgbft <0.2, 0.4, 0.6, 0.25, 0.125>] [1/3, 0.9 color rgb 1 "
+                             "color rgb <0.123456789, 0, 1>] }",
+                             "colour_map { [0 srgbf <0.8, 0.5, 0.2, 0.5>] [0.75 srgb 1] [1 srgbt 0.3] }"}) {
+        SCOPED_TRACE(text);
+        readFromClipboard(d->strip(), QString::fromUtf8(text));
+        const logic::ColourMap read = d->map();
+        const std::string out = copied();
+        EXPECT_EQ(logic::ReadColourMap(out).map.entries(), read.entries());
+        // And read back in through the dialog, to itself.
+        readFromClipboard(d->markers(), QString::fromStdString(out));
+        EXPECT_EQ(d->map().entries(), read.entries());
+        EXPECT_EQ(copied(), out);
+    }
+    EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().join("; ").toStdString();
 }
 
 TEST_F(ColourMap, ClosedAndReopenedItShowsTheSameMap)
