@@ -13,7 +13,7 @@
 // POVCOLOR_KEEPER_DIR_FROM_BIN: where an installation puts the keepers,
 // relative to the program's own directory, as packaging/ installs them.
 #ifndef POVCOLOR_KEEPER_DIR_FROM_BIN
-#error "keeper/CMakeLists.txt defines POVCOLOR_KEEPER_DIR_FROM_BIN"
+#error "keeper/handover/CMakeLists.txt defines POVCOLOR_KEEPER_DIR_FROM_BIN"
 #endif
 
 namespace handover {
