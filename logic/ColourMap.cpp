@@ -79,9 +79,9 @@ MapColour EntryColour(const Rgbft& numbers, Light light)
 ColourMap::ColourMap(std::vector<MapEntry> entries)
 {
     if (entries.size() < kMinEntries)
-        throw ColourMapError(ColourMapError::Kind::TooFewEntries, "カラーマップには 2 個以上の項目が必要です");
+        throw ColourMapError(ColourMapError::Kind::TooFewEntries, std::string(kTooFewEntriesMessage));
     if (entries.size() > kMaxEntries)
-        throw ColourMapError(ColourMapError::Kind::TooManyEntries, "カラーマップの項目は 256 個までです");
+        throw ColourMapError(ColourMapError::Kind::TooManyEntries, std::string(kTooManyEntriesMessage));
     for (const MapEntry& entry : entries)
         Check(entry);
     for (const MapEntry& entry : entries) {
@@ -105,7 +105,7 @@ void ColourMap::Add(std::size_t index, const MapEntry& entry)
     if (index > entries_.size())
         throw std::out_of_range("ColourMap::Add: no entry " + std::to_string(index));
     if (entries_.size() >= kMaxEntries)
-        throw ColourMapError(ColourMapError::Kind::TooManyEntries, "カラーマップの項目は 256 個までです");
+        throw ColourMapError(ColourMapError::Kind::TooManyEntries, std::string(kTooManyEntriesMessage));
     Check(entry);
     const auto at = static_cast<std::ptrdiff_t>(index);
     written_.insert(std::next(written_.begin(), at), ColourNumbers(entry.colour, Light::AsWritten));
@@ -118,7 +118,7 @@ void ColourMap::Remove(std::size_t index)
     if (index >= entries_.size())
         throw std::out_of_range("ColourMap::Remove: no entry " + std::to_string(index));
     if (entries_.size() <= kMinEntries)
-        throw ColourMapError(ColourMapError::Kind::TooFewEntries, "カラーマップには 2 個以上の項目が必要です");
+        throw ColourMapError(ColourMapError::Kind::TooFewEntries, std::string(kTooFewEntriesMessage));
     const auto at = static_cast<std::ptrdiff_t>(index);
     written_.erase(std::next(written_.begin(), at));
     linear_.erase(std::next(linear_.begin(), at));

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace logic {
@@ -37,6 +38,9 @@ inline constexpr std::size_t kMinEntries = 2;
 inline constexpr std::size_t kMaxEntries = 256;
 inline constexpr double kMinEntryValue = 0.0;
 inline constexpr double kMaxEntryValue = 1.0;
+// What a map below kMinEntries or beyond kMaxEntries is told, by the map and by its reader.
+inline constexpr std::string_view kTooFewEntriesMessage = "カラーマップには 2 個以上の項目が必要です";
+inline constexpr std::string_view kTooManyEntriesMessage = "カラーマップの項目は 256 個までです";
 
 // Why an entry or an edit was refused; what() is the message the window shows.
 class ColourMapError : public std::runtime_error {

@@ -1,5 +1,7 @@
 #include "logic/ColourReading.h"
 
+#include "logic/ColourMap.h"
+
 namespace logic {
 
 namespace {
@@ -36,9 +38,9 @@ std::string_view Message(Kind kind)
     case Kind::MalformedMap:
         return "カラーマップとして読めません";
     case Kind::TooFewEntries:
-        return "カラーマップには 2 個以上の項目が必要です";
+        return kTooFewEntriesMessage;
     case Kind::TooManyEntries:
-        return "カラーマップの項目は 256 個までです";
+        return kTooManyEntriesMessage;
     case Kind::MixedLight:
         return "srgb の色と rgb の色が混ざっています";
     }
