@@ -2,6 +2,7 @@
 // ColourMapText.h, the editing limits, and a copied map read back entry by
 // entry to the same entries.
 #include "logic/ColourMap.h"
+#include "logic/ColourMapReader.h"
 #include "logic/ColourMapText.h"
 #include "logic/ColourReader.h"
 #include "logic/Compositing.h"
@@ -460,8 +461,8 @@ TEST(ColourMapText, OneEntryPerLineWrittenAsTheExpression)
 }
 
 // A copied map, read back line by line as the window reads a colour
-// (TakeColour: channels through FractionToChannel, toggles and their texts
-// from the reading), gives the same entries: what a map reader must do.
+// (MapColourOf, as TakeColour takes it), gives the same entries: what a map
+// reader must do.
 std::vector<MapEntry> ReadBack(const std::string& text)
 {
     std::vector<MapEntry> entries;
@@ -474,17 +475,7 @@ std::vector<MapEntry> ReadBack(const std::string& text)
         EXPECT_EQ(line.substr(0, 3), "  [");
         EXPECT_EQ(line.back(), ']');
         const ColourReading reading = ReadColour(line.substr(space + 1, line.size() - space - 2));
-        MapColour colour;
-        colour.red = FractionToChannel(reading.red).value();
-        colour.green = FractionToChannel(reading.green).value();
-        colour.blue = FractionToChannel(reading.blue).value();
-        colour.filter = reading.filter.has_value();
-        colour.transmit = reading.transmit.has_value();
-        if (colour.filter)
-            colour.filterText = reading.filterText;
-        if (colour.transmit)
-            colour.transmitText = reading.transmitText;
-        entries.push_back({static_cast<double>(ParseDecimal(line.substr(3, space - 3))), colour});
+        entries.push_back({static_cast<double>(ParseDecimal(line.substr(3, space - 3))), MapColourOf(reading)});
     }
     return entries;
 }
