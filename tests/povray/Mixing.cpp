@@ -69,16 +69,6 @@ Allowed Union(Allowed a, Allowed b) { return {std::min(a.low, b.low), std::max(a
 
 }  // namespace
 
-double SrgbDecode(double encoded)
-{
-    return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
-}
-
-double SrgbEncode(double linear)
-{
-    return linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
-}
-
 std::array<Allowed, 3> ExpectedPixel(const Surface& surface, const Backdrop& backdrop, Keyword keyword, File file)
 {
     const auto linear = [keyword](int channel) {

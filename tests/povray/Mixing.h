@@ -2,6 +2,8 @@
 // worked out from the channel values, not taken from a render.
 #pragma once
 
+#include "logic/Compositing.h"
+
 #include <array>
 #include <string>
 
@@ -34,9 +36,10 @@ std::array<Allowed, 3> ExpectedPixel(const Surface& surface, const Backdrop& bac
                                      File file = File::Linear);
 
 // The sRGB transfer functions (IEC 61966-2-1), the curve POV-Ray 3.7 uses for
-// the srgb keywords and for sRGB output.
-double SrgbDecode(double encoded);
-double SrgbEncode(double linear);
+// the srgb keywords and for sRGB output: the logic's own, which SrgbTransfer
+// measures against POV-Ray.
+using logic::SrgbDecode;
+using logic::SrgbEncode;
 
 std::string Describe(const std::array<Allowed, 3>& allowed);
 
