@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 
 #include <algorithm>
@@ -243,14 +244,10 @@ void ColourMapDialog::addDropped(const tk::ClipboardRead& drop)
     logic::ColourMap grown = map_;
     const std::size_t place = grown.PlaceFor(value);
     grown.Add(place, {value, map_.entries()[selected_].colour});
-    writing_ = true;
-    try {
+    {
+        const QScopedValueRollback writing(writing_, true);
         rows_.takeDrop(drop);
-    } catch (...) {
-        writing_ = false;
-        throw;
     }
-    writing_ = false;
     grown.Recolour(place, rows_.read());
     map_ = std::move(grown);
     selected_ = place;
@@ -320,14 +317,10 @@ void ColourMapDialog::setLight()
 
 void ColourMapDialog::writeRows()
 {
-    writing_ = true;
-    try {
+    {
+        const QScopedValueRollback writing(writing_, true);
         rows_.write(map_.entries()[selected_].colour);
-    } catch (...) {
-        writing_ = false;
-        throw;
     }
-    writing_ = false;
     note_->clear();
 }
 
