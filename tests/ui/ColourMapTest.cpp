@@ -24,7 +24,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -134,13 +133,7 @@ protected:
     void dropOnStrip(double value, const QString& text)
     {
         tk::ColourMapStrip* strip = dialog()->strip();
-        QMimeData data;
-        data.setText(text);
-        const QPoint at(tk::ColumnOfValue(value, strip->width()), 5);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(strip, &enter);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(strip, &drop);
+        user->drop(strip, text, tk::ColumnOfValue(value, strip->width()));
         QCoreApplication::processEvents();
     }
     // A map text read in by the dialog's clipboard entry, chosen from the
