@@ -11,7 +11,7 @@
 //   drag_x, dragged         where the marker is let go, at about 0.3, and
 //                           the value it then has
 //   map_copy_x, map_copy_y  コピー
-//   entry_dx, entry_dy      the menu entry that opens the dialog, from the
+//   entry_d_x, entry_d_y    the menu entry that opens the dialog, from the
 //                           point the swatch's menu opens at
 // Usage: colour_map_points
 
